@@ -1,0 +1,53 @@
+#include "app/EventWait.h"
+
+#include "app/ProgramEnd.h"
+
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <algorithm>
+
+EventWait::EventWait(std::chrono::milliseconds timeout) : mTimeout(timeout) {}
+
+EventWait::~EventWait()
+{
+    for (const auto& connection : std::as_const(mConnections))
+        QObject::disconnect(connection);
+}
+
+bool EventWait::until(const std::function<bool()>& done)
+{
+    mDone = done;
+    if (ProgramIsEnding() || mDone())
+        return mDone();
+    const QDeadlineTimer deadline(mTimeout, Qt::PreciseTimer);
+    if (deadline.hasExpired())
+        return false;
+
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &mLoop, &QEventLoop::quit);
+    const auto endConnection =
+        QObject::connect(&ProgramEnd::instance(), &ProgramEnd::ending, &mLoop, &QEventLoop::quit);
+
+    // A nested wait started by an event handler can outlast this one's timer;
+    // looping until our own deadline keeps early exits from shortening it.
+    while (!ProgramIsEnding() && !mDone() && !deadline.hasExpired()) {
+        timer.start(std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+        mLoop.exec();
+    }
+    QObject::disconnect(endConnection);
+    return mDone();
+}
+
+void EventWait::check()
+{
+    if (mDone && mDone())
+        mLoop.quit();
+}
+
+void PauseProcessingEvents(std::chrono::milliseconds timeout)
+{
+    EventWait(timeout).until([] { return false; });
+}

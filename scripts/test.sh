@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: once as built for
+# users, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Lab tests build private network namespaces and need root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+remove_lab_namespaces() {
+    # Namespaces of lab tests that died before their own clean-up.
+    for ns in $(ip netns list 2>/dev/null | awk '/^kvt[0-9]+-/ {print $1}'); do
+        ip netns delete "$ns" 2>/dev/null || true
+    done
+}
+trap remove_lab_namespaces EXIT
+
+bash scripts/build.sh build
+ctest --test-dir build --output-on-failure -j2
+
+bash scripts/build.sh build-asan -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+ctest --test-dir build-asan --output-on-failure -j2
