@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-namespace API {
+namespace API
+{
 
 QString AnsiPtrToString(const char* p, std::size_t maxLength)
 {

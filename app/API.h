@@ -4,7 +4,8 @@
 
 #include <cstddef>
 
-namespace API {
+namespace API
+{
 
 // Copies the NUL-terminated single-byte string at `p` into a QString. A null
 // pointer gives an empty text; no more than `maxLength` bytes are read, so a

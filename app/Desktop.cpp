@@ -1,6 +1,7 @@
 #include "app/Desktop.h"
 
-namespace {
+namespace
+{
 
 // Without a desktop no key is held and nothing can be opened.
 class NoDesktop : public Desktop
@@ -30,7 +31,8 @@ void Desktop::install(Desktop* desktop)
     gDesktop = desktop ? desktop : &gNoDesktop;
 }
 
-namespace Module1 {
+namespace Module1
+{
 
 bool IsShiftDown()
 {

@@ -18,7 +18,8 @@ public:
     static void install(Desktop* desktop);
 };
 
-namespace Module1 {
+namespace Module1
+{
 
 // True while a Shift key is held down at the moment of the call.
 bool IsShiftDown();

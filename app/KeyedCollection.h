@@ -69,8 +69,7 @@ public:
     }
 
 private:
-    struct Entry
-    {
+    struct Entry {
         QString foldedKey;
         Pointer item;
     };

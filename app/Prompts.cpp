@@ -4,7 +4,8 @@
 
 #include <QtGlobal>
 
-namespace {
+namespace
+{
 
 // Before the program installs its own, boxes go to the diagnostic output.
 class DiagnosticPrompts : public Prompts

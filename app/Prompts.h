@@ -10,8 +10,7 @@ enum class PromptIcon { None, Information, Exclamation, Question, Critical };
 enum class PromptButtons { Ok, YesNo };
 enum class PromptAnswer { Ok, Yes, No };
 
-struct Prompt
-{
+struct Prompt {
     QString text;
     QString title; // empty: the application title "KV5300 Setup Wizard"
     PromptIcon icon = PromptIcon::None;

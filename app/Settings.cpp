@@ -3,25 +3,29 @@
 #include <QSettings>
 #include <QtGlobal>
 
-namespace Module1 {
+namespace Module1
+{
 
 int RebootTime = kDefaultRebootTime;
 int PingTimeout = kDefaultPingTimeout;
 
 void LoadSettings()
 {
-    RebootTime = SettingsStore::ReadPositiveNumber(QStringLiteral("RebootTime"), kDefaultRebootTime);
+    RebootTime =
+        SettingsStore::ReadPositiveNumber(QStringLiteral("RebootTime"), kDefaultRebootTime);
     PingTimeout =
         SettingsStore::ReadPositiveNumber(QStringLiteral("PingTimeout"), kDefaultPingTimeout);
 }
 
 } // namespace Module1
 
-namespace SettingsStore {
+namespace SettingsStore
+{
 
 QString ReadText(const QString& key)
 {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kApplication));
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope,
+                    QString::fromLatin1(kApplication));
     store.beginGroup(QString::fromLatin1(kSection));
     return store.value(key).toString();
 }

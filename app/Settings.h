@@ -4,7 +4,8 @@
 
 // The two persistent settings, read once at start-up from the per-user store
 // and never written back.
-namespace Module1 {
+namespace Module1
+{
 
 inline constexpr int kDefaultRebootTime = 30;    // seconds
 inline constexpr int kDefaultPingTimeout = 1000; // milliseconds
@@ -18,7 +19,8 @@ void LoadSettings();
 
 // Where every setting of the program lives: application "KV5300 Setup Wizard",
 // section "Settings", values stored as text.
-namespace SettingsStore {
+namespace SettingsStore
+{
 
 inline constexpr const char* kApplication = "KV5300 Setup Wizard";
 inline constexpr const char* kSection = "Settings";

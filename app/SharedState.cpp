@@ -1,6 +1,7 @@
 #include "app/SharedState.h"
 
-namespace Module1 {
+namespace Module1
+{
 
 int gAdapterCount = 0;
 int gSelectedAdapter = 0;

@@ -6,7 +6,8 @@
 // State the wizard pages share for the whole run. The adapter list lives
 // beside the adapter inventory (pcnet/AdapterInventory.h) and the chosen
 // unit beside the unit records (units/CVelUnitInfo.h).
-namespace Module1 {
+namespace Module1
+{
 
 extern int gAdapterCount;
 extern int gSelectedAdapter;

@@ -5,7 +5,8 @@
 
 Q_LOGGING_CATEGORY(lcStatusLog, "kv5300.statuslog", QtWarningMsg)
 
-namespace {
+namespace
+{
 
 StatusLog* gCurrent = nullptr;
 

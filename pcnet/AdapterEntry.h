@@ -8,13 +8,13 @@
 #include <memory>
 
 // A usable adapter of the PC: its MAC bytes as read at start-up and its record.
-struct AdapterEntry
-{
+struct AdapterEntry {
     QByteArray MACBytes;
     std::shared_ptr<CAdapter> Adapter;
 };
 
-namespace Module1 {
+namespace Module1
+{
 
 // The PC's usable adapters (Ethernet with an IPv4 address), from index 0, in
 // the order of the adapter list; built once at start-up by LoadAdapters().

@@ -1,6 +1,7 @@
 #include "pcnet/FormatMAC.h"
 
-namespace ModVel {
+namespace ModVel
+{
 
 QString FormatMAC(const QByteArray& bytes)
 {

@@ -2,9 +2,9 @@
 
 #include <QTest>
 
-namespace {
-struct Record
+namespace
 {
+struct Record {
     QString name;
 };
 using Records = KeyedCollection<Record>;

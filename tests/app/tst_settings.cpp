@@ -26,13 +26,20 @@ private slots:
         QTest::addColumn<int>("warnings");
 
         QTest::newRow("absent gives defaults") << QString() << QString() << 30 << 1000 << 0;
-        QTest::newRow("stored numbers") << "45" << "250" << 45 << 250 << 0;
-        QTest::newRow("spaces around a number") << " 45 " << "250" << 45 << 250 << 0;
-        QTest::newRow("not a number") << "soon" << "1e3" << 30 << 1000 << 2;
-        QTest::newRow("negative") << "-5" << "1000" << 30 << 1000 << 1;
-        QTest::newRow("zero would be no time-out") << "0" << "0" << 30 << 1000 << 2;
-        QTest::newRow("empty text") << "" << "300" << 30 << 300 << 1;
-        QTest::newRow("beyond 32 bits") << "4294967296" << "99" << 30 << 99 << 1;
+        QTest::newRow("stored numbers") << "45"
+                                        << "250" << 45 << 250 << 0;
+        QTest::newRow("spaces around a number") << " 45 "
+                                                << "250" << 45 << 250 << 0;
+        QTest::newRow("not a number") << "soon"
+                                      << "1e3" << 30 << 1000 << 2;
+        QTest::newRow("negative") << "-5"
+                                  << "1000" << 30 << 1000 << 1;
+        QTest::newRow("zero would be no time-out") << "0"
+                                                   << "0" << 30 << 1000 << 2;
+        QTest::newRow("empty text") << ""
+                                    << "300" << 30 << 300 << 1;
+        QTest::newRow("beyond 32 bits") << "4294967296"
+                                        << "99" << 30 << 99 << 1;
     }
 
     void values()
@@ -50,7 +57,8 @@ private slots:
                 s.setValue("Settings/PingTimeout", pingText);
         }
         for (int i = 0; i < warnings; ++i)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not a positive whole number"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("is not a positive whole number"));
         Module1::LoadSettings();
         QCOMPARE(Module1::RebootTime, reboot);
         QCOMPARE(Module1::PingTimeout, ping);

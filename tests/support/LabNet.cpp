@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 constexpr const char* kNamespacePrefix = "kvt";
 
@@ -50,7 +51,8 @@ LabNet::~LabNet()
         delete process;
     }
     for (const QString& name : std::as_const(mNamespaces))
-        QProcess::execute(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("delete"), name});
+        QProcess::execute(QStringLiteral("ip"),
+                          {QStringLiteral("netns"), QStringLiteral("delete"), name});
 }
 
 bool LabNet::available(QString* why)
@@ -69,7 +71,8 @@ bool LabNet::available(QString* why)
 void LabNet::removeStaleNamespaces()
 {
     // Namespaces of test processes that died before their teardown.
-    const QRegularExpression pattern(QStringLiteral("^%1(\\d+)-").arg(QLatin1String(kNamespacePrefix)));
+    const QRegularExpression pattern(
+        QStringLiteral("^%1(\\d+)-").arg(QLatin1String(kNamespacePrefix)));
     const QStringList names = QDir(QStringLiteral("/var/run/netns")).entryList(QDir::Files);
     for (const QString& name : names) {
         const auto match = pattern.match(name);
@@ -77,7 +80,8 @@ void LabNet::removeStaleNamespaces()
             continue;
         const pid_t owner = match.captured(1).toInt();
         if (owner != getpid() && kill(owner, 0) != 0)
-            QProcess::execute(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("delete"), name});
+            QProcess::execute(QStringLiteral("ip"),
+                              {QStringLiteral("netns"), QStringLiteral("delete"), name});
     }
 }
 
@@ -88,7 +92,8 @@ void LabNet::ip(const QStringList& args)
     process.start(QStringLiteral("ip"), args);
     if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
-        fail(QStringLiteral("ip %1 failed: %2").arg(args.join(' '), QString::fromLocal8Bit(process.readAll())));
+        fail(QStringLiteral("ip %1 failed: %2")
+                 .arg(args.join(' '), QString::fromLocal8Bit(process.readAll())));
 }
 
 QString LabNet::addHost(const QString& role)
@@ -96,16 +101,18 @@ QString LabNet::addHost(const QString& role)
     const QString name = mPrefix + '-' + role;
     ip({QStringLiteral("netns"), QStringLiteral("add"), name});
     mNamespaces << name;
-    ip({QStringLiteral("-n"), name, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")});
+    ip({QStringLiteral("-n"), name, QStringLiteral("link"), QStringLiteral("set"),
+        QStringLiteral("lo"), QStringLiteral("up")});
     return name;
 }
 
 QString LabNet::addLan(const QString& name)
 {
     const QString host = addHost(QStringLiteral("lan-") + name);
-    ip({QStringLiteral("-n"), host, QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("br0"),
-        QStringLiteral("type"), QStringLiteral("bridge")});
-    ip({QStringLiteral("-n"), host, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("br0"), QStringLiteral("up")});
+    ip({QStringLiteral("-n"), host, QStringLiteral("link"), QStringLiteral("add"),
+        QStringLiteral("br0"), QStringLiteral("type"), QStringLiteral("bridge")});
+    ip({QStringLiteral("-n"), host, QStringLiteral("link"), QStringLiteral("set"),
+        QStringLiteral("br0"), QStringLiteral("up")});
     return host;
 }
 
@@ -115,24 +122,28 @@ void LabNet::attach(const QString& host, const QString& lan, const QString& ifna
     const QString port = QStringLiteral("p%1").arg(++mLanCount);
     // Both ends are created straight inside their namespaces, so no name is
     // ever taken in the machine's own namespace.
-    QStringList add{QStringLiteral("link"), QStringLiteral("add"), ifname, QStringLiteral("netns"), host};
+    QStringList add{QStringLiteral("link"), QStringLiteral("add"), ifname, QStringLiteral("netns"),
+                    host};
     if (!mac.isEmpty())
         add << QStringLiteral("address") << mac;
-    add << QStringLiteral("type") << QStringLiteral("veth") << QStringLiteral("peer") << QStringLiteral("name")
-        << port << QStringLiteral("netns") << lan;
+    add << QStringLiteral("type") << QStringLiteral("veth") << QStringLiteral("peer")
+        << QStringLiteral("name") << port << QStringLiteral("netns") << lan;
     ip(add);
-    ip({QStringLiteral("-n"), lan, QStringLiteral("link"), QStringLiteral("set"), port, QStringLiteral("master"),
-        QStringLiteral("br0"), QStringLiteral("up")});
+    ip({QStringLiteral("-n"), lan, QStringLiteral("link"), QStringLiteral("set"), port,
+        QStringLiteral("master"), QStringLiteral("br0"), QStringLiteral("up")});
     for (const QString& address : addresses)
-        ip({QStringLiteral("-n"), host, QStringLiteral("addr"), QStringLiteral("add"), address, QStringLiteral("dev"), ifname});
-    ip({QStringLiteral("-n"), host, QStringLiteral("link"), QStringLiteral("set"), ifname, QStringLiteral("up")});
+        ip({QStringLiteral("-n"), host, QStringLiteral("addr"), QStringLiteral("add"), address,
+            QStringLiteral("dev"), ifname});
+    ip({QStringLiteral("-n"), host, QStringLiteral("link"), QStringLiteral("set"), ifname,
+        QStringLiteral("up")});
 }
 
 int LabNet::run(const QString& host, const QStringList& command, QString* out, int timeoutMs)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral("ip"), QStringList{QStringLiteral("netns"), QStringLiteral("exec"), host} + command);
+    process.start(QStringLiteral("ip"),
+                  QStringList{QStringLiteral("netns"), QStringLiteral("exec"), host} + command);
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(2000);
@@ -147,7 +158,8 @@ QProcess* LabNet::start(const QString& host, const QStringList& command)
 {
     auto* process = new QProcess;
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(QStringLiteral("ip"), QStringList{QStringLiteral("netns"), QStringLiteral("exec"), host} + command);
+    process->start(QStringLiteral("ip"),
+                   QStringList{QStringLiteral("netns"), QStringLiteral("exec"), host} + command);
     if (!process->waitForStarted(5000))
         fail(QStringLiteral("could not start %1 in %2").arg(command.join(' '), host));
     mProcesses << process;
@@ -157,7 +169,8 @@ QProcess* LabNet::start(const QString& host, const QStringList& command)
 std::unique_ptr<LabNet::Inside> LabNet::enter(const QString& host)
 {
     const int previous = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-    const int target = open(QFile::encodeName(namespacePath(host)).constData(), O_RDONLY | O_CLOEXEC);
+    const int target =
+        open(QFile::encodeName(namespacePath(host)).constData(), O_RDONLY | O_CLOEXEC);
     if (previous < 0 || target < 0 || setns(target, CLONE_NEWNET) != 0)
         fail(QStringLiteral("cannot enter namespace %1").arg(host));
     close(target);

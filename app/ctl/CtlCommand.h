@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+
+// The command-line tool is a set of commands, each in its own source file,
+// registering itself at start-up:
+//
+//     static const bool registered = CtlRegistry::add({"ping", "ping HOST [PAYLOAD]",
+//         "send one ICMP echo", runPing});
+
+enum CtlExit { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+struct CtlContext {
+    QTextStream& out;
+    QTextStream& err;
+    QStringList args;     // the command's own arguments, global options removed
+    bool verbose = false; // -v: status log lines are printed as they are written
+    int adapter = 0;      // --adapter N: index of the PC adapter in use
+    bool shift = false;   // --shift: behave as if Shift were held
+};
+
+struct CtlCommand {
+    QString name;
+    QString usage;   // shown by --help, e.g. "ping HOST [PAYLOAD]"
+    QString summary; // one line
+    std::function<int(CtlContext&)> run;
+};
+
+class CtlRegistry
+{
+public:
+    static bool add(const CtlCommand& command);
+    static const QList<CtlCommand>& all();
+    static const CtlCommand* find(const QString& name);
+};
+
+// Prints the usage line of `name` to err and returns kExitUsage.
+int CtlUsageError(CtlContext& context, const QString& name, const QString& why = {});
