@@ -6,12 +6,16 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
-#include <linux/if_arp.h>
-#include <linux/if_packet.h>
+#include <net/if.h>
+#include <net/if_arp.h>
 #include <netinet/in.h>
+#include <netpacket/packet.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace
@@ -38,6 +42,19 @@ QString dottedText(const sockaddr* address)
     return QString::fromLatin1(text);
 }
 
+// The link's ARPHRD_ type, or -1 when it cannot be learnt.
+int hardwareTypeOf(const char* name)
+{
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return -1;
+    ifreq request{};
+    std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+    const int type = ioctl(probe, SIOCGIFHWADDR, &request) == 0 ? request.ifr_hwaddr.sa_family : -1;
+    close(probe);
+    return type;
+}
+
 // Every link of the calling thread's namespace with its first IPv4 address;
 // nothing when the system cannot be asked at all.
 std::optional<QList<Link>> readLinks()
@@ -48,16 +65,25 @@ std::optional<QList<Link>> readLinks()
 
     QList<Link> links;
     for (const ifaddrs* entry = entries; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET)
-            continue;
-        const auto* linkLayer = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
-        const int length = std::min<int>(linkLayer->sll_halen, sizeof linkLayer->sll_addr);
         Link link;
-        link.index = linkLayer->sll_ifindex;
         link.name = QString::fromLocal8Bit(entry->ifa_name);
-        link.hardwareType = linkLayer->sll_hatype;
-        link.hardwareAddress =
-            QByteArray(reinterpret_cast<const char*>(linkLayer->sll_addr), length);
+        if (!entry->ifa_addr) {
+            // A link without a hardware address (tun, PPP) comes without
+            // its link-layer details.
+            link.index = int(if_nametoindex(entry->ifa_name));
+            if (link.index == 0) // gone meanwhile
+                continue;
+            link.hardwareType = hardwareTypeOf(entry->ifa_name);
+        } else if (entry->ifa_addr->sa_family == AF_PACKET) {
+            const auto* linkLayer = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
+            const int length = std::min<int>(linkLayer->sll_halen, sizeof linkLayer->sll_addr);
+            link.index = linkLayer->sll_ifindex;
+            link.hardwareType = linkLayer->sll_hatype;
+            link.hardwareAddress =
+                QByteArray(reinterpret_cast<const char*>(linkLayer->sll_addr), length);
+        } else {
+            continue;
+        }
         links << link;
     }
     for (const ifaddrs* entry = entries; entry; entry = entry->ifa_next) {
@@ -138,7 +164,6 @@ qint32 interfaceType(int hardwareType, const LinkFacts& facts)
     case ARPHRD_TUNNEL6:
     case ARPHRD_SIT:
     case ARPHRD_IPGRE:
-    case ARPHRD_IP6GRE:
     case ARPHRD_NONE: // tun devices and similar layer-3 tunnels
         return kTunnel;
     case ARPHRD_IEEE802_TR:
