@@ -4,8 +4,8 @@
 #include <QtGlobal>
 
 // State the wizard pages share for the whole run. The adapter list lives
-// beside the adapter inventory (pcnet/AdapterInventory.h) and the chosen
-// unit beside the unit records (units/CVelUnitInfo.h).
+// beside the adapter records (pcnet/AdapterEntry.h) and the chosen unit
+// beside the unit records (units/CVelUnitInfos.h).
 namespace Module1
 {
 
