@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   iproute2 iputils-ping tshark libcap2-bin
   network-manager dbus-daemon
+  dnsmasq-base
 )
 
 missing=()
