@@ -144,8 +144,11 @@ bool NmLab::setUp()
                  quoted(mDir.filePath(QStringLiteral("intern.conf"))),
                  quoted(mDir.filePath(QStringLiteral("nm.state"))),
                  quoted(mDir.filePath(QStringLiteral("nm.pid"))));
-    if (!startDaemon(mPc,
-                     QStringLiteral("exec unshare --mount --uts sh -ec %1").arg(quoted(daemon)))) {
+    // The bus is named to the daemon itself, not left to the environment.
+    mNetworkManager = startDaemon(
+        mPc, QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS=%1 exec unshare --mount --uts sh -ec %2")
+                 .arg(quoted(mBusAddress), quoted(daemon)));
+    if (!mNetworkManager) {
         mWhy = QStringLiteral("NetworkManager did not start");
         return false;
     }
@@ -191,6 +194,11 @@ QProcess* NmLab::startDaemon(const QString& host, const QString& script)
     if (!process->waitForStarted(5000))
         return nullptr;
     return process;
+}
+
+void NmLab::freezeDaemon(bool frozen)
+{
+    kill(pid_t(mNetworkManager->processId()), frozen ? SIGSTOP : SIGCONT);
 }
 
 QString NmLab::startEmptyBus()

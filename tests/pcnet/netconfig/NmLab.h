@@ -46,6 +46,9 @@ public:
     // Starts another bus on which nobody is NetworkManager; returns its address.
     QString startEmptyBus();
 
+    // Stops or resumes the daemon, so that it hangs without going away.
+    void freezeDaemon(bool frozen);
+
     // Runs a command in the "pc" namespace; standard output in `out`.
     int runInPc(const QStringList& command, QString* out = nullptr, int timeoutMs = 30000);
     // nmcli's terse output, trimmed; empty when it failed.
@@ -73,6 +76,7 @@ private:
     QString mUnit;
     QString mBusAddress;
     QList<QProcess*> mDaemons; // in start order; stopped in reverse
+    QProcess* mNetworkManager = nullptr;
     int mExtraBuses = 0;
     QString mWhy;
 };

@@ -7,6 +7,7 @@
 #include "pcnet/PcNetConfig.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTest>
 
@@ -285,6 +286,43 @@ private slots:
         QVERIFY2(out.contains(QLatin1String("can 0\n")), qPrintable(out));
         QVERIFY2(out.contains(QLatin1String("static 91\n")), qPrintable(out));
         QCOMPARE(profileIpv4(), before);
+    }
+
+    void hungDaemonDoesNotHoldTheCaller()
+    {
+        QVERIFY(staticProfile(true));
+        mLab->freezeDaemon(true);
+        QElapsedTimer clock;
+        clock.start();
+        const int dhcp = ModVel::AdapterGetDHCPEnabled(kPc);
+        const int changed = ModVel::AdapterSetGateway(kPc, NmLab::kUnitAddress);
+        const bool can = ModVel::CanConfigurePC(kPc);
+        const qint64 elapsed = clock.elapsed();
+        mLab->freezeDaemon(false);
+        QCOMPARE(dhcp, -1);
+        QCOMPARE(changed, -1);
+        QVERIFY(!can);
+        QVERIFY2(elapsed < 60000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(ModVel::AdapterGetGateway(kPc), QStringLiteral("192.168.0.1"));
+    }
+
+    void ctlShowsAndChanges()
+    {
+        QVERIFY(staticProfile(true));
+        const QString ctl = QCoreApplication::applicationDirPath() + QStringLiteral("/kv5300ctl");
+        QString out;
+        QCOMPARE(mLab->runInPc({ctl, QStringLiteral("pc"), QStringLiteral("show")}, &out), 0);
+        QCOMPARE(out,
+                 QStringLiteral("dhcp\tno\naddress\t192.168.0.10\nmask\t255.255.255.0\n"
+                                "gateway\t192.168.0.1\ndns\t192.168.0.2\nconfigurable\tyes\n"));
+        QCOMPARE(mLab->runInPc({ctl, QStringLiteral("pc"), QStringLiteral("gateway"),
+                                QString::fromLatin1(NmLab::kUnitAddress)},
+                               &out),
+                 0);
+        QCOMPARE(out, QStringLiteral("0\n"));
+        QCOMPARE(mLab->device(QStringLiteral("IP4.GATEWAY")), QStringLiteral("192.168.0.99"));
+        QCOMPARE(mLab->runInPc({ctl, QStringLiteral("pc"), QStringLiteral("release")}, &out), 1);
+        QCOMPARE(out, QStringLiteral("100\n"));
     }
 
     void absentService_data()
