@@ -1,8 +1,12 @@
 #pragma once
 
+#include "unitcmd/clsUnitQuerier.h"
+
 #include <QByteArray>
 #include <QPersistentModelIndex>
 #include <QString>
+
+#include <memory>
 
 // What the program knows about one unit found on the LAN.
 class CVelUnitInfo
@@ -32,6 +36,9 @@ public:
     QPersistentModelIndex li() const { return mRow; }
     void setLi(const QPersistentModelIndex& row) { mRow = row; }
 
+    // The unit's own command querier, made with the record and gone with it.
+    clsUnitQuerier& cuq() const { return *mQuerier; }
+
 private:
     QString mModel;
     QString mSerial;
@@ -40,4 +47,5 @@ private:
     QString mUnitId;
     bool mContacted = false;
     QPersistentModelIndex mRow;
+    std::unique_ptr<clsUnitQuerier> mQuerier = std::make_unique<clsUnitQuerier>();
 };
