@@ -218,24 +218,37 @@ QString activate(NmBus& bus, const Device& device, const QString& profilePath,
     return pathOf(reply.arguments().constFirst());
 }
 
+// Whether the adapter has a link (a cable plugged in); an adapter that does
+// not say is taken to have one.
+bool hasCarrier(NmBus& bus, const Device& device)
+{
+    constexpr uint kCarrierFlag = 0x10000;
+    const QVariant flags =
+        bus.property(device.path, NmDBus::kDevice, QStringLiteral("InterfaceFlags"));
+    return !flags.isValid() || (flags.toUInt() & kCarrierFlag) != 0;
+}
+
 // Brings the saved profile into force: in place when the device runs it,
-// else (or where the daemon cannot re-apply) by activating it.
+// else (or where the daemon cannot re-apply) by activating it. Without a link
+// the daemon keeps the activation pending until a cable is plugged in, so the
+// change takes effect later.
 int apply(NmBus& bus, const Device& device, const QString& profilePath,
           std::chrono::milliseconds timeout)
 {
+    bool applied = false;
     if (device.activeProfile == profilePath) {
         const QDBusMessage reply =
             bus.call(device.path, NmDBus::kDevice, QStringLiteral("Reapply"),
                      {QVariant::fromValue(NmSettings()), QVariant::fromValue(quint64(0)),
                       QVariant::fromValue(uint(0))},
                      timeout, true);
-        if (!NmBus::failed(reply))
-            return PcNetCode::kDone;
+        applied = !NmBus::failed(reply);
     }
-    QDBusMessage error;
-    if (!activate(bus, device, profilePath, timeout, &error).isEmpty())
-        return PcNetCode::kDone;
-    return PcNetCode::kDoneAfterRestart;
+    if (!applied) {
+        QDBusMessage error;
+        applied = !activate(bus, device, profilePath, timeout, &error).isEmpty();
+    }
+    return applied && hasCarrier(bus, device) ? PcNetCode::kDone : PcNetCode::kDoneAfterRestart;
 }
 
 bool usesDhcp(const NmSettings& settings)

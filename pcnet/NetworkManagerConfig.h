@@ -16,8 +16,9 @@ class NmBus;
 // connection); changes edit the "ipv4" part of the device's connection
 // profile (created for the device when it has none), save it and apply it at
 // once: re-applied in place, or the profile re-activated where the daemon
-// cannot re-apply. A change that is saved but could not be brought into force
-// answers 1, as it takes effect when the adapter is next activated.
+// cannot re-apply. A change that is saved but could not be brought into force,
+// or that waits for the adapter's link (no cable), answers 1: it takes effect
+// when the adapter is next activated.
 //
 // NetworkManager has no call that releases or renews a DHCP lease on its own.
 // Renewing re-activates the connection, which asks the DHCP server for a fresh

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <signal.h>
@@ -106,7 +107,8 @@ bool NmLab::setUp()
                                            QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
                                            QFile::ExeGroup);
 
-    const QString lan = mLab.addLan(QStringLiteral("lan"));
+    mLan = mLab.addLan(QStringLiteral("lan"));
+    const QString& lan = mLan;
     mPc = mLab.addHost(QStringLiteral("pc"));
     mUnit = mLab.addHost(QStringLiteral("unit"));
     mLab.attach(mPc, lan, QStringLiteral("pc0"), QString::fromLatin1(kManagedMac));
@@ -194,6 +196,25 @@ QProcess* NmLab::startDaemon(const QString& host, const QString& script)
     if (!process->waitForStarted(5000))
         return nullptr;
     return process;
+}
+
+void NmLab::setCarrier(bool present)
+{
+    // pc0's peer is the port on the LAN whose index pc0 names as its link.
+    QString out;
+    mLab.run(mPc,
+             {QStringLiteral("ip"), QStringLiteral("-o"), QStringLiteral("link"),
+              QStringLiteral("show"), QStringLiteral("pc0")},
+             &out);
+    const QString peerIndex = out.section(QStringLiteral("@if"), 1).section(QLatin1Char(':'), 0, 0);
+    mLab.run(mLan, {QStringLiteral("ip"), QStringLiteral("-o"), QStringLiteral("link")}, &out);
+    const QString peerLine = out.split(QLatin1Char('\n'))
+                                 .filter(QRegularExpression(QStringLiteral("^%1: ").arg(peerIndex)))
+                                 .value(0);
+    const QString peer =
+        peerLine.section(QStringLiteral(": "), 1, 1).section(QLatin1Char('@'), 0, 0);
+    mLab.ip({QStringLiteral("-n"), mLan, QStringLiteral("link"), QStringLiteral("set"), peer,
+             present ? QStringLiteral("up") : QStringLiteral("down")});
 }
 
 void NmLab::freezeDaemon(bool frozen)

@@ -46,6 +46,9 @@ public:
     // Starts another bus on which nobody is NetworkManager; returns its address.
     QString startEmptyBus();
 
+    // Plugs pc0's cable in or out: its peer on the LAN goes up or down.
+    void setCarrier(bool present);
+
     // Stops or resumes the daemon, so that it hangs without going away.
     void freezeDaemon(bool frozen);
 
@@ -74,6 +77,7 @@ private:
     LabNet mLab;
     QString mPc;
     QString mUnit;
+    QString mLan;
     QString mBusAddress;
     QList<QProcess*> mDaemons; // in start order; stopped in reverse
     QProcess* mNetworkManager = nullptr;

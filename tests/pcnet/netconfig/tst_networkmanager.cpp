@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -255,6 +256,21 @@ private slots:
             mLab->profile(QStringLiteral("connection.interface-name,ipv4.method,ipv4.addresses")),
             QStringLiteral("pc0\nmanual\n192.168.0.30/16"));
         QCOMPARE(mLab->device(QStringLiteral("IP4.ADDRESS")), QStringLiteral("192.168.0.30/16"));
+    }
+
+    void changeOfAnAdapterWithoutCableTakesEffectLater()
+    {
+        mLab->removeProfiles();
+        mLab->setCarrier(false);
+        const auto plugBackIn = qScopeGuard([this] { mLab->setCarrier(true); });
+        QTRY_COMPARE_WITH_TIMEOUT(mLab->device(QStringLiteral("GENERAL.STATE")).left(3),
+                                  QStringLiteral("20 "), 30000); // unavailable
+        QCOMPARE(ModVel::AdapterEnableDHCP(kPc), 1);
+        QCOMPARE(mLab->profile(QStringLiteral("ipv4.method")), QStringLiteral("auto"));
+        mLab->setCarrier(true);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            mLab->device(QStringLiteral("IP4.ADDRESS")).startsWith(QLatin1String("192.168.0.1")),
+            30000);
     }
 
     void unknownAdapter() { checkNothingReachable(entryFor("02:4B:56:00:00:09")); }
