@@ -138,8 +138,13 @@ void Kv5300Unit::handleCommand(const QString& line, const QHostAddress& host, qu
         return;
     }
     Answer answer;
+    const auto scripted = std::find_if(
+        mBehaviour.answers.cbegin(), mBehaviour.answers.cend(),
+        [&](const SimScriptedAnswer& script) { return startsWithCommand(line, {script.command}); });
     if (startsWithCommand(line, mBehaviour.refuse))
         answer.responses << kError;
+    else if (scripted != mBehaviour.answers.cend())
+        answer.responses = scripted->responses;
     else
         answer = execute(line);
     for (const auto& late : std::as_const(mBehaviour.late)) {

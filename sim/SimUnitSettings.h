@@ -28,6 +28,14 @@ struct SimLateAnswer {
     std::chrono::milliseconds delay{0};
 };
 
+// A command line matched by its start, compared without regard to case, and
+// answered with these texts (one datagram each) instead of what the router
+// would do; the command itself changes nothing.
+struct SimScriptedAnswer {
+    QString command;
+    QStringList responses;
+};
+
 // How a simulated KV5300 behaves.
 struct SimUnitBehaviour {
     // The PC MAC the digests must be signed with; without one any digest is
@@ -49,4 +57,5 @@ struct SimUnitBehaviour {
     QStringList refuse; // answered "ERROR", nothing changes
     QStringList silent; // not answered, nothing changes
     QList<SimLateAnswer> late;
+    QList<SimScriptedAnswer> answers;
 };

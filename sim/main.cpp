@@ -167,6 +167,10 @@ int main(int argc, char* argv[])
         {QStringLiteral("late"),
          QStringLiteral("Answer commands starting with CMD after S seconds (repeatable)."),
          QStringLiteral("CMD=S")},
+        {QStringLiteral("answer"),
+         QStringLiteral("Answer commands starting with CMD with TEXT instead (escapes as above; "
+                        "repeat for one more datagram)."),
+         QStringLiteral("CMD=TEXT")},
         {QStringLiteral("state-file"),
          QStringLiteral("Rewrite FILE with the unit's state as JSON on every change."),
          QStringLiteral("FILE")},
@@ -227,6 +231,19 @@ int main(int argc, char* argv[])
             failUsage(QStringLiteral("--late takes CMD=SECONDS"));
         behaviour.late.append(
             {late.left(equals), parseSeconds(late.mid(equals + 1), QStringLiteral("late"))});
+    }
+
+    for (const QString& answer : parser.values(QStringLiteral("answer"))) {
+        const qsizetype equals = answer.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            failUsage(QStringLiteral("--answer takes CMD=TEXT"));
+        const QString command = answer.left(equals);
+        auto script =
+            std::find_if(behaviour.answers.begin(), behaviour.answers.end(),
+                         [&](const SimScriptedAnswer& s) { return s.command == command; });
+        if (script == behaviour.answers.end())
+            script = behaviour.answers.insert(behaviour.answers.end(), {command, {}});
+        script->responses << unescape(answer.mid(equals + 1));
     }
 
     QHostAddress bindAddress(QHostAddress::AnyIPv4);
