@@ -85,11 +85,21 @@ class TstPageFlow : public QObject
     Q_OBJECT
 
 private slots:
+    void noUsableAdapterShowsOnlyTheCannotRunPage_data()
+    {
+        QTest::addColumn<bool>("unpluggedAdapter");
+        QTest::newRow("no adapter at all") << false;
+        QTest::newRow("only an adapter without address") << true;
+    }
+
     void noUsableAdapterShowsOnlyTheCannotRunPage()
     {
+        QFETCH(bool, unpluggedAdapter);
         WizardTestRun run;
-        run.inventory.addAdapter("0.0.0.0", "0.0.0.0", 6, 2, QByteArray::fromHex("000c29000001"),
-                                 "Unplugged");
+        if (unpluggedAdapter) {
+            run.inventory.addAdapter("0.0.0.0", "0.0.0.0", 6, 2,
+                                     QByteArray::fromHex("000c29000001"), "Unplugged");
+        }
         Module1::Main();
 
         auto* end = WizardTestRun::shownPage<frmEnd>();
