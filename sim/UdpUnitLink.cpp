@@ -7,10 +7,7 @@
 UdpUnitLink::UdpUnitLink(Kv5300Unit* unit, QObject* parent) : QObject(parent), mUnit(unit)
 {
     connect(&mSocket, &QUdpSocket::readyRead, this, &UdpUnitLink::readPending);
-    connect(mUnit, &Kv5300Unit::send, this,
-            [this](const QByteArray& datagram, const QHostAddress& host, quint16 port) {
-                mSocket.writeDatagram(datagram, host, port);
-            });
+    connect(mUnit, &Kv5300Unit::send, this, &UdpUnitLink::send);
 }
 
 bool UdpUnitLink::open(const QHostAddress& address, quint16 port, QString* error)
@@ -26,6 +23,15 @@ void UdpUnitLink::readPending()
 {
     while (mSocket.hasPendingDatagrams()) {
         const QNetworkDatagram arrival = mSocket.receiveDatagram();
+        mArrivalInterface = arrival.interfaceIndex();
         mUnit->receive(arrival.data(), arrival.senderAddress(), quint16(arrival.senderPort()));
     }
+}
+
+void UdpUnitLink::send(const QByteArray& datagram, const QHostAddress& host, quint16 port)
+{
+    QNetworkDatagram outgoing(datagram, host, port);
+    if (host == QHostAddress(QHostAddress::Broadcast))
+        outgoing.setInterfaceIndex(mArrivalInterface);
+    mSocket.writeDatagram(outgoing);
 }

@@ -142,6 +142,27 @@ private slots:
         QVERIFY(mLan->sent().isEmpty());
     }
 
+    void socketErrorIsShown()
+    {
+        mTransport->raiseSocketError(7, QStringLiteral("Network unreachable"));
+        QCOMPARE(mPrompts.shown.size(), 1);
+        QCOMPARE(mPrompts.shown.at(0).text,
+                 QStringLiteral("Winsock Error: Network unreachable : 7"));
+        QCOMPARE(mPrompts.shown.at(0).icon, PromptIcon::None);
+        QVERIFY(!ProgramIsEnding());
+    }
+
+    void tooLongDatagramIsRefusedNotCut()
+    {
+        QVERIFY(!mZinger->SendZingCmds(QStringLiteral("1"), {QString(32767, QLatin1Char('x'))}));
+        QVERIFY(mZinger->lastError().contains(QLatin1String("32767")));
+        QVERIFY(mLan->sent().isEmpty());
+        QVERIFY(mZinger->SendZingCmds(QStringLiteral("1"), {QStringLiteral("AT")}));
+        QCOMPARE(mLan->sent().size(), 1);
+    }
+
+    // The two below end the program; once it has ended, Qt's local event
+    // loops return at once for the rest of the process, so they come last.
     void portInUseEndsTheProgram()
     {
         auto other = mLan->createTransport();
@@ -158,16 +179,6 @@ private slots:
         QVERIFY(mLan->sent().isEmpty());
     }
 
-    void socketErrorIsShown()
-    {
-        mTransport->raiseSocketError(7, QStringLiteral("Network unreachable"));
-        QCOMPARE(mPrompts.shown.size(), 1);
-        QCOMPARE(mPrompts.shown.at(0).text,
-                 QStringLiteral("Winsock Error: Network unreachable : 7"));
-        QCOMPARE(mPrompts.shown.at(0).icon, PromptIcon::None);
-        QVERIFY(!ProgramIsEnding());
-    }
-
     void nothingIsSentOnceTheProgramEnds()
     {
         QVERIFY(mZinger->SendZingCmds(QStringLiteral("999"), {QStringLiteral("AT")}));
@@ -177,15 +188,6 @@ private slots:
         QCOMPARE(mLan->sent().size(), 1);
         mZinger->SendQuery(QString());
         QVERIFY(!mZinger->SendZingCmds(QStringLiteral("999"), {QStringLiteral("AT")}));
-        QCOMPARE(mLan->sent().size(), 1);
-    }
-
-    void tooLongDatagramIsRefusedNotCut()
-    {
-        QVERIFY(!mZinger->SendZingCmds(QStringLiteral("1"), {QString(32767, QLatin1Char('x'))}));
-        QVERIFY(mZinger->lastError().contains(QLatin1String("32767")));
-        QVERIFY(mLan->sent().isEmpty());
-        QVERIFY(mZinger->SendZingCmds(QStringLiteral("1"), {QStringLiteral("AT")}));
         QCOMPARE(mLan->sent().size(), 1);
     }
 
