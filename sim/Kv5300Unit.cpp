@@ -51,9 +51,11 @@ QString withoutSecrets(const QString& line)
     return line;
 }
 
+// Four dotted numbers, as the router takes them (no shortened forms).
 bool isAddress(const QString& text)
 {
-    return QHostAddress(text).protocol() == QAbstractSocket::IPv4Protocol;
+    return text.count(QLatin1Char('.')) == 3 &&
+           QHostAddress(text).protocol() == QAbstractSocket::IPv4Protocol;
 }
 
 bool isNumber(const QString& text)
