@@ -20,3 +20,10 @@ ctest --test-dir build --output-on-failure -j2
 
 bash scripts/build.sh build-asan -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir build-asan --output-on-failure -j2
+
+# The Zing datagram reader under libFuzzer (clang, ASan/UBSan) for 60 seconds;
+# inputs it finds are kept in build-fuzz/fuzz-corpus for the next run.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKV_FUZZ=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz --target fuzz_parsedatagram
+ctest --test-dir build-fuzz -L fuzz --output-on-failure
