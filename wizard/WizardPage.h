@@ -48,7 +48,6 @@ public:
     // Hides and destroys the page (once control is back in the event loop).
     // Never counts as the user closing the window.
     void unload();
-    bool isUnloaded() const { return mUnloaded; }
 
     // True while the page is being left through its own Back, Next, Skip or
     // Finish handling.
