@@ -19,6 +19,7 @@ namespace
 {
 
 const QString kSerial = QStringLiteral("20070042");
+const QString kPcMac = QStringLiteral("02:00:00:00:77:01");
 
 QString program(const QString& name)
 {
@@ -47,8 +48,7 @@ private slots:
         const QString lan = mLab->addLan(QStringLiteral("lan"));
         mPc = mLab->addHost(QStringLiteral("pc"));
         mUnitHost = mLab->addHost(QStringLiteral("unit"));
-        mLab->attach(mPc, lan, QStringLiteral("eth0"), QStringLiteral("02:00:00:00:77:01"),
-                     {QStringLiteral("192.168.77.1/24")});
+        mLab->attach(mPc, lan, QStringLiteral("eth0"), kPcMac, {QStringLiteral("192.168.77.1/24")});
         mLab->attach(mUnitHost, lan, QStringLiteral("eth0"), QStringLiteral("02:00:00:00:77:02"),
                      {QStringLiteral("192.168.77.2/24")});
         // The unit broadcasts its answers; a route makes that work whichever
@@ -192,7 +192,9 @@ private:
         mSim->start(QStringLiteral("ip"),
                     QStringList{QStringLiteral("netns"), QStringLiteral("exec"), mUnitHost,
                                 program(QStringLiteral("kv5300-sim")), QStringLiteral("--serial"),
-                                kSerial} +
+                                kSerial,
+                                // Only datagrams signed with the PC adapter's MAC count.
+                                QStringLiteral("--pc-mac"), kPcMac} +
                         options);
         EventWait listening(10s);
         listening.wakeOn(mSim.get(), &QProcess::readyReadStandardOutput);
