@@ -31,11 +31,16 @@ void UdpZingTransport::close()
 {
     if (!mSocket)
         return;
-    // A handler of one of its datagrams may be closing it: let the socket
-    // finish that delivery before it goes.
     mSocket->disconnect(this);
     mSocket->close();
-    mSocket->deleteLater();
+    if (mDelivering) {
+        // A handler of one of its datagrams is closing it: the socket goes
+        // once it has finished that delivery, even if we go first.
+        mSocket->setParent(nullptr);
+        mSocket->deleteLater();
+    } else {
+        delete mSocket.data();
+    }
     mSocket = nullptr;
 }
 
@@ -62,10 +67,14 @@ void UdpZingTransport::readPending()
 {
     const QPointer<QUdpSocket> socket = mSocket;
     // A handler may close or rebind the socket; stop reading it then.
-    while (socket && socket == mSocket && socket->hasPendingDatagrams()) {
+    const QPointer<UdpZingTransport> self(this);
+    while (self && socket && socket == mSocket && socket->hasPendingDatagrams()) {
         const QNetworkDatagram arrival = socket->receiveDatagram();
+        mDelivering = true;
         emit datagramReceived(arrival.data(), arrival.senderAddress(),
                               quint16(arrival.senderPort()));
+        if (self)
+            mDelivering = false;
     }
 }
 

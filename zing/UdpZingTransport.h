@@ -29,4 +29,6 @@ private:
     // Errors of our own bind and send calls are returned by those calls;
     // only the ones that arrive on their own become socketError events.
     bool mInCall = false;
+    // True while a datagram's handlers run (they may close the socket).
+    bool mDelivering = false;
 };
