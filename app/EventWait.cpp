@@ -35,7 +35,10 @@ bool EventWait::until(const std::function<bool()>& done)
     // looping until our own deadline keeps early exits from shortening it.
     while (!ProgramIsEnding() && !mDone() && !deadline.hasExpired()) {
         timer.start(std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
-        mLoop.exec();
+        // A loop refuses to start (-1) once the application was told to
+        // quit; waiting on would spin until the deadline.
+        if (mLoop.exec() < 0)
+            break;
     }
     QObject::disconnect(endConnection);
     return mDone();
