@@ -1,6 +1,7 @@
 #include "wizard/frmWiz06.h"
 
 #include "wizard/frmWiz05.h"
+#include "wizard/frmWiz07.h"
 
 namespace
 {
@@ -24,9 +25,16 @@ frmWiz06::frmWiz06() : RearPanelPage(QStringLiteral("frmWiz06"))
     Timer1 = addBlinkTimer(QStringLiteral("Timer1"), imagePwr);
     addButtonRow(Cancel | Back | Next);
     connect(cmdBack, &QPushButton::clicked, this, &frmWiz06::onBack);
-    // Next leads to the unit search page (frmWiz07), which is not part of
-    // the wizard yet: until it is, the wizard goes no further than here.
-    cmdNext->setEnabled(false);
+    connect(cmdNext, &QPushButton::clicked, this, &frmWiz06::onNext);
+}
+
+void frmWiz06::onNext()
+{
+    // Loading the search page starts the scan, whose query runs events: a
+    // second click meanwhile must not load a second search page.
+    if (isNavigating())
+        return;
+    moveTo<frmWiz07>();
 }
 
 void frmWiz06::onBack()

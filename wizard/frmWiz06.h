@@ -19,5 +19,6 @@ public:
     QTimer* Timer1;
 
 private:
+    void onNext();
     void onBack();
 };

@@ -30,19 +30,24 @@ constexpr int kExitNoDisplay = 3;
 struct Options {
     bool demo = false;
     int demoAdapters = 1;
+    int demoUnits = 1;
     QString renderDir;
 };
 
 void printUsage(FILE* to)
 {
-    std::fputs("usage: kv5300-wizard [--demo [--demo-adapters N]] [--render-pages DIR]\n\n"
+    std::fputs("usage: kv5300-wizard [--demo [--demo-adapters N] [--demo-units N]]\n"
+               "                     [--render-pages DIR]\n\n"
                "  --demo              run against a simulated PC and LAN instead of the real\n"
                "                      network; nothing leaves this computer\n"
                "  --demo-adapters N   number of simulated network adapters, 0 to 3 (default 1;\n"
                "                      2 or more shows the adapter choice page, 0 the page\n"
                "                      that says the wizard cannot run)\n"
-               "  --render-pages DIR  save a picture of every page as DIR/<page>.png and exit;\n"
-               "                      needs --demo, works without a display\n",
+               "  --demo-units N      number of simulated KV5300s on the LAN, 0 to 5 (default 1;\n"
+               "                      0 shows what the search says when it finds none)\n"
+               "  --render-pages DIR  save a picture of every page as DIR/<page>.png, and of\n"
+               "                      the search page after a scan as frmWiz07-scan.png, and\n"
+               "                      exit; needs --demo, works without a display\n",
                to);
 }
 
@@ -50,6 +55,7 @@ std::optional<Options> parseOptions(const QStringList& arguments)
 {
     Options options;
     bool adaptersGiven = false;
+    bool unitsGiven = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
@@ -62,14 +68,20 @@ std::optional<Options> parseOptions(const QStringList& arguments)
                 options.demoAdapters > DemoServices::kMaxAdapters)
                 return std::nullopt;
             adaptersGiven = true;
+        } else if (option == QLatin1String("--demo-units") && hasValue) {
+            bool ok = false;
+            options.demoUnits = arguments.at(++i).toInt(&ok);
+            if (!ok || options.demoUnits < 0 || options.demoUnits > DemoServices::kMaxUnits)
+                return std::nullopt;
+            unitsGiven = true;
         } else if (option == QLatin1String("--render-pages") && hasValue) {
             options.renderDir = arguments.at(++i);
         } else {
             return std::nullopt;
         }
     }
-    // Adapters and pictures come only from the simulated PC.
-    if ((adaptersGiven || !options.renderDir.isEmpty()) && !options.demo)
+    // Adapters, units and pictures come only from the simulated PC and LAN.
+    if ((adaptersGiven || unitsGiven || !options.renderDir.isEmpty()) && !options.demo)
         return std::nullopt;
     return options;
 }
@@ -137,7 +149,7 @@ int main(int argc, char* argv[])
     Desktop::install(&desktop);
     std::unique_ptr<DemoServices> demo;
     if (options->demo)
-        demo = std::make_unique<DemoServices>(options->demoAdapters);
+        demo = std::make_unique<DemoServices>(options->demoAdapters, options->demoUnits);
 
     int status = 0;
     if (rendering) {

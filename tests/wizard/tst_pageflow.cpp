@@ -151,7 +151,7 @@ private slots:
         WizardTestRun::shownPage<frmWiz05>()->cmdNext->click();
         auto* power = WizardTestRun::shownPage<frmWiz06>();
         QVERIFY(power);
-        QVERIFY(!power->cmdNext->isEnabled());
+        QVERIFY(power->cmdNext->isEnabled());
 
         power->cmdBack->click();
         WizardTestRun::shownPage<frmWiz05>()->cmdBack->click();

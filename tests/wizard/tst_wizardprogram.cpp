@@ -66,8 +66,8 @@ private slots:
             {"--demo", "--demo-adapters", "3", "--render-pages", pages}, withoutDisplay());
         QCOMPARE(outcome.exitCode, 0);
 
-        for (const char* page :
-             {"frmWiz01", "frmWiz02", "frmWiz03", "frmWiz04", "frmWiz05", "frmWiz06", "frmEnd"}) {
+        for (const char* page : {"frmWiz01", "frmWiz02", "frmWiz03", "frmWiz04", "frmWiz05",
+                                 "frmWiz06", "frmWiz07", "frmWiz07-scan", "frmEnd"}) {
             const QImage picture(QDir(pages).filePath(QString::fromLatin1(page) + ".png"));
             QVERIFY2(!picture.isNull(), page);
             QCOMPARE(picture.size(), QSize(595, 363));
