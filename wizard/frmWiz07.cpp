@@ -8,6 +8,8 @@
 
 #include <QHeaderView>
 
+#include <iterator>
+
 namespace
 {
 const QString kSearching = QStringLiteral("Searching for KV5300s......");
