@@ -10,6 +10,8 @@
 #include <QDBusObjectPath>
 #include <QUuid>
 
+#include <optional>
+
 using namespace std::chrono_literals;
 
 namespace
@@ -251,6 +253,29 @@ int apply(NmBus& bus, const Device& device, const QString& profilePath,
     return applied && hasCarrier(bus, device) ? PcNetCode::kDone : PcNetCode::kDoneAfterRestart;
 }
 
+// The device of `mac` and its profile (an empty path when it has none yet);
+// the answer to give instead when either cannot be had.
+std::optional<PcNetAnswer<int>> findManagedProfile(NmBus& bus, const QString& mac, Device* device,
+                                                   Profile* profile)
+{
+    const PcNetStatus found = findDevice(bus, mac, device);
+    if (found != PcNetStatus::Answered)
+        return PcNetAnswer<int>{found, -1};
+    if (!device->managed)
+        return answered(PcNetCode::kNotConfigurable);
+    QDBusMessage error;
+    if (!findProfile(bus, *device, profile, &error))
+        return refusal(bus, error, PcNetCode::kUnknownFailure, kModifySystem);
+    return std::nullopt;
+}
+
+// An address a host can have: not 0.0.0.0 and not the limited broadcast.
+bool isHostAddress(const QString& text)
+{
+    const auto value = NmIpv4Settings::parseDotted(text);
+    return value && *value != 0 && *value != 0xffffffffu;
+}
+
 bool usesDhcp(const NmSettings& settings)
 {
     return NmIpv4Settings::method(settings.value(kIpv4)) == QLatin1String("auto");
@@ -342,15 +367,9 @@ PcNetAnswer<int> NetworkManagerConfig::changeIpv4(const QString& mac, int invali
 {
     NmBus bus;
     Device device;
-    const PcNetStatus found = findDevice(bus, mac, &device);
-    if (found != PcNetStatus::Answered)
-        return {found, -1};
-    if (!device.managed)
-        return answered(PcNetCode::kNotConfigurable);
     Profile profile;
-    QDBusMessage error;
-    if (!findProfile(bus, device, &profile, &error))
-        return refusal(bus, error, PcNetCode::kUnknownFailure, kModifySystem);
+    if (const auto refused = findManagedProfile(bus, mac, &device, &profile))
+        return *refused;
     const bool isNew = profile.path.isEmpty();
     if (isNew)
         profile.settings = newProfile(device);
@@ -378,8 +397,7 @@ PcNetAnswer<int> NetworkManagerConfig::enableStatic(const QString& mac, const QS
                                                     const QString& mask)
 {
     return changeIpv4(mac, PcNetCode::kInvalidAddress, [&](QVariantMap& ipv4, bool) {
-        const auto value = NmIpv4Settings::parseDotted(address);
-        if (!value || *value == 0 || *value == 0xffffffffu)
+        if (!isHostAddress(address))
             return PcNetCode::kInvalidAddress;
         const auto prefix = NmIpv4Settings::prefixOfMask(mask);
         if (!prefix)
@@ -392,8 +410,7 @@ PcNetAnswer<int> NetworkManagerConfig::enableStatic(const QString& mac, const QS
 PcNetAnswer<int> NetworkManagerConfig::setGateways(const QString& mac, const QString& gateway)
 {
     return changeIpv4(mac, PcNetCode::kInvalidGateway, [&](QVariantMap& ipv4, bool) {
-        const auto value = NmIpv4Settings::parseDotted(gateway);
-        if (!value || *value == 0 || *value == 0xffffffffu)
+        if (!isHostAddress(gateway))
             return PcNetCode::kInvalidGateway;
         NmIpv4Settings::setGateway(ipv4, gateway);
         return 0;
@@ -405,8 +422,7 @@ PcNetAnswer<int> NetworkManagerConfig::setDNSServerSearchOrder(const QString& ma
 {
     return changeIpv4(mac, PcNetCode::kInvalidAddress, [&](QVariantMap& ipv4, bool useDnsData) {
         for (const QString& server : servers) {
-            const auto value = NmIpv4Settings::parseDotted(server);
-            if (!value || *value == 0 || *value == 0xffffffffu)
+            if (!isHostAddress(server))
                 return PcNetCode::kInvalidAddress;
         }
         NmIpv4Settings::setNameServers(ipv4, servers, useDnsData);
@@ -426,15 +442,9 @@ PcNetAnswer<int> NetworkManagerConfig::releaseDHCPLease(const QString& mac)
 {
     NmBus bus;
     Device device;
-    const PcNetStatus found = findDevice(bus, mac, &device);
-    if (found != PcNetStatus::Answered)
-        return {found, -1};
-    if (!device.managed)
-        return answered(PcNetCode::kNotConfigurable);
     Profile profile;
-    QDBusMessage error;
-    if (!findProfile(bus, device, &profile, &error))
-        return refusal(bus, error, PcNetCode::kUnknownFailure, kModifySystem);
+    if (const auto refused = findManagedProfile(bus, mac, &device, &profile))
+        return *refused;
     return answered(usesDhcp(profile.settings) ? PcNetCode::kDone : PcNetCode::kDHCPNotEnabled);
 }
 
@@ -442,18 +452,13 @@ PcNetAnswer<int> NetworkManagerConfig::renewDHCPLease(const QString& mac)
 {
     NmBus bus;
     Device device;
-    const PcNetStatus found = findDevice(bus, mac, &device);
-    if (found != PcNetStatus::Answered)
-        return {found, -1};
-    if (!device.managed)
-        return answered(PcNetCode::kNotConfigurable);
     Profile profile;
-    QDBusMessage error;
-    if (!findProfile(bus, device, &profile, &error))
-        return refusal(bus, error, PcNetCode::kUnknownFailure, kModifySystem);
+    if (const auto refused = findManagedProfile(bus, mac, &device, &profile))
+        return *refused;
     if (profile.path.isEmpty() || !usesDhcp(profile.settings))
         return answered(PcNetCode::kDHCPNotEnabled);
 
+    QDBusMessage error;
     const QString active = activate(bus, device, profile.path, changeTimeout(bus), &error);
     if (active.isEmpty())
         return refusal(bus, error, PcNetCode::kCannotRenewLease, kNetworkControl);
