@@ -34,9 +34,7 @@ class TestSimLab : public QObject
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!LabNet::available(&why))
-            QSKIP(qPrintable(why));
+        KV_SKIP_UNLESS_LAB();
         QVERIFY(mDir.isValid());
         mLab = std::make_unique<LabNet>();
         mPc = mLab->addHost(QStringLiteral("pc"));

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
@@ -68,3 +69,12 @@ private:
     QList<QProcess*> mProcesses;
     int mLanCount = 0;
 };
+
+// Skips the test function (from initTestCase: the whole test) where lab tests
+// cannot run, saying why.
+#define KV_SKIP_UNLESS_LAB()                                                                       \
+    do {                                                                                           \
+        QString labMissing;                                                                        \
+        if (!LabNet::available(&labMissing))                                                       \
+            QSKIP(qPrintable(labMissing));                                                         \
+    } while (false)

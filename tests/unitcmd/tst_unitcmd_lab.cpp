@@ -41,9 +41,7 @@ class TstUnitCmdLab : public QObject
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!LabNet::available(&why))
-            QSKIP(qPrintable(why));
+        KV_SKIP_UNLESS_LAB();
         mLab = std::make_unique<LabNet>();
         const QString lan = mLab->addLan(QStringLiteral("lan"));
         mPc = mLab->addHost(QStringLiteral("pc"));

@@ -82,9 +82,7 @@ class TestZingerLab : public QObject
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!LabNet::available(&why))
-            QSKIP(qPrintable(why));
+        KV_SKIP_UNLESS_LAB();
         QVERIFY2(HashDll::instance().isLoaded(), qPrintable(HashDll::instance().errorString()));
         mLab = std::make_unique<LabNet>();
         mPcHost = mLab->addHost(QStringLiteral("pc"));

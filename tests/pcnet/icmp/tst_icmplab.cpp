@@ -88,9 +88,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!LabNet::available(&why))
-            QSKIP(qPrintable(why));
+        KV_SKIP_UNLESS_LAB();
         mLab = std::make_unique<LabNet>();
         const QString lan = mLab->addLan("lan");
         mPc = mLab->addHost("pc");

@@ -24,9 +24,7 @@ class TstInventoryLab : public QObject
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!LabNet::available(&why))
-            QSKIP(qPrintable(why));
+        KV_SKIP_UNLESS_LAB();
         mLab = std::make_unique<LabNet>();
         mPc = mLab->addHost("pc");
         mBare = mLab->addHost("bare");

@@ -98,9 +98,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!LabNet::available(&why))
-            QSKIP(qPrintable(why));
+        KV_SKIP_UNLESS_LAB();
         mLab = std::make_unique<NmLab>();
         if (!mLab->ready())
             QFAIL(qPrintable(mLab->why()));

@@ -17,9 +17,7 @@ class TstFreeIPLab : public QObject
 private slots:
     void initTestCase()
     {
-        QString why;
-        if (!LabNet::available(&why))
-            QSKIP(qPrintable(why));
+        KV_SKIP_UNLESS_LAB();
         mLab = std::make_unique<LabNet>();
         const QString lan = mLab->addLan("lan");
         mPc = mLab->addHost("pc");
