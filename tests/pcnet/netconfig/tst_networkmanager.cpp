@@ -6,10 +6,12 @@
 #include "app/Prompts.h"
 #include "pcnet/PcNetConfig.h"
 
+#include "UnreachableAdapterChecks.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QScopeGuard>
+
 #include <QTest>
 
 #include <memory>
@@ -77,21 +79,9 @@ private:
     // Checks every routine on an adapter the service cannot act on.
     void checkNothingReachable(const AdapterEntry& adapter)
     {
-        QCOMPARE(ModVel::AdapterSetStatic(adapter, "192.168.0.20", "255.255.255.0"), -1);
-        QCOMPARE(ModVel::AdapterSetGateway(adapter, "192.168.0.99"), -1);
-        QCOMPARE(ModVel::AdapterSetDNS(adapter, "192.168.0.99"), -1);
-        QCOMPARE(ModVel::AdapterEnableDHCP(adapter), -1);
-        QCOMPARE(ModVel::AdapterReleaseLease(adapter), -1);
-        QCOMPARE(ModVel::AdapterRenewLease(adapter), -1);
-        QCOMPARE(ModVel::AdapterResetWINSAndDNS(adapter), -1);
-        QCOMPARE(ModVel::AdapterGetDHCPEnabled(adapter), 2);
-        QCOMPARE(ModVel::AdapterGetGateway(adapter), QString());
-        QCOMPARE(ModVel::AdapterGetDNS(adapter), QString());
-        QCOMPARE(ModVel::AdapterGetIP(adapter, 0), QString());
-        QCOMPARE(ModVel::AdapterGetSubnet(adapter, 0), QString());
-        QString reason;
-        QVERIFY(!ModVel::CanConfigurePC(adapter, &reason));
-        QVERIFY(!reason.isEmpty());
+        checkEveryRoutineGivesUp(adapter);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(mPrompts.shown.isEmpty());
     }
 

@@ -6,6 +6,8 @@
 #include "pcnet/PcNetConfig.h"
 #include "pcnet/SimulatedPcNetConfig.h"
 
+#include "UnreachableAdapterChecks.h"
+
 #include <QTest>
 
 using Routine = SimulatedPcNetConfig::Routine;
@@ -132,22 +134,9 @@ private slots:
         QFETCH(bool, serviceAbsent);
         mService.available = !serviceAbsent;
         const AdapterEntry& adapter = serviceAbsent ? kPc : kOther;
-        QCOMPARE(ModVel::AdapterSetStatic(adapter, "192.168.0.20", "255.255.255.0"), -1);
-        // These two used to report success here.
-        QCOMPARE(ModVel::AdapterSetGateway(adapter, "192.168.0.99"), -1);
-        QCOMPARE(ModVel::AdapterSetDNS(adapter, "192.168.0.99"), -1);
-        QCOMPARE(ModVel::AdapterEnableDHCP(adapter), -1);
-        QCOMPARE(ModVel::AdapterReleaseLease(adapter), -1);
-        QCOMPARE(ModVel::AdapterRenewLease(adapter), -1);
-        QCOMPARE(ModVel::AdapterResetWINSAndDNS(adapter), -1);
-        QCOMPARE(ModVel::AdapterGetDHCPEnabled(adapter), 2);
-        QCOMPARE(ModVel::AdapterGetGateway(adapter), QString());
-        QCOMPARE(ModVel::AdapterGetDNS(adapter), QString());
-        QCOMPARE(ModVel::AdapterGetIP(adapter, 0), QString());
-        QCOMPARE(ModVel::AdapterGetSubnet(adapter, 0), QString());
-        QString reason;
-        QVERIFY(!ModVel::CanConfigurePC(adapter, &reason));
-        QVERIFY(!reason.isEmpty());
+        checkEveryRoutineGivesUp(adapter);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(mService.changes.isEmpty());
         QVERIFY(mPrompts.shown.isEmpty());
     }
