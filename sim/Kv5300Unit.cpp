@@ -80,8 +80,11 @@ Kv5300Unit::Kv5300Unit(const SimUnitIdentity& identity, const SimUnitBehaviour& 
     mFactory.ethMask = identity.mask;
     mSaved = mFactory;
     mRunning = mFactory;
+    // A unit keeps its delays to the millisecond; coarse timers may fire 5% early.
     mRebootTimer.setSingleShot(true);
+    mRebootTimer.setTimerType(Qt::PreciseTimer);
     mLinkTimer.setSingleShot(true);
+    mLinkTimer.setTimerType(Qt::PreciseTimer);
     connect(&mRebootTimer, &QTimer::timeout, this, &Kv5300Unit::comeUp);
     connect(&mLinkTimer, &QTimer::timeout, this, [this] {
         mLinkUp = true;
@@ -161,7 +164,7 @@ void Kv5300Unit::handleCommand(const QString& line, const QHostAddress& host, qu
         return;
     }
     const int life = mLife;
-    QTimer::singleShot(answer.delay, this, [this, life, answer, host, port] {
+    QTimer::singleShot(answer.delay, Qt::PreciseTimer, this, [this, life, answer, host, port] {
         if (life != mLife || !mUp)
             return;
         for (const QString& text : answer.responses)

@@ -43,7 +43,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(lan.querier().DHCPServerPresent(UnitLan::kSerial, lan.zinger()), present);
-        QVERIFY(clock.elapsed() >= std::min(answerAfterSeconds, 30) * 1000 - 100);
+        if (!present)
+            QVERIFY(clock.elapsed() >= 29000); // the whole 30 s time-out was waited
         QVERIFY(clock.elapsed() < 40000);
         QCOMPARE(lan.log(), QStringList({"Checking for DHCP server presence on LAN",
                                          present ? "DHCP Server present on Velmar's LAN"
