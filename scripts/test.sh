@@ -15,11 +15,13 @@ remove_lab_namespaces() {
 }
 trap remove_lab_namespaces EXIT
 
+# Most tests spend their time waiting for timers and time-outs, so four run
+# at a time even on two cores.
 bash scripts/build.sh build
-ctest --test-dir build --output-on-failure -j2
+ctest --test-dir build --output-on-failure -j4
 
 bash scripts/build.sh build-asan -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-ctest --test-dir build-asan --output-on-failure -j2
+ctest --test-dir build-asan --output-on-failure -j4
 
 # The Zing datagram reader under libFuzzer (clang, ASan/UBSan) for 60 seconds;
 # inputs it finds are kept in build-fuzz/fuzz-corpus for the next run.
