@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev
-  clang libclang-rt-14-dev
-  fonts-liberation2 fonts-dejavu-core
-  iproute2 iputils-ping tshark libcap2-bin
-  network-manager dbus-daemon
-  dnsmasq-base
+  build-essential cmake ninja-build pkg-config   # the build
+  qt6-base-dev qt6-svg-dev libgl-dev             # Qt 6: Core, Network, DBus, Gui, Widgets, Svg, Test
+  clang libclang-rt-14-dev                       # the libFuzzer build of the datagram reader
+  fonts-liberation2 fonts-dejavu-core            # Arial-metric fonts for the pages
+  iproute2 tshark                                # lab tests: namespaces, veth, packet captures
+  libcap2-bin                                    # setcap, to grant the right to ping (README)
+  network-manager dbus-daemon dnsmasq-base       # lab tests against a private NetworkManager
 )
 
 missing=()
@@ -24,6 +24,14 @@ if ((${#missing[@]})); then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
+  # NetworkManager only ever runs inside the lab tests' own namespaces: keep
+  # apt from starting the machine's copy, which could take over its network.
+  policy=/usr/sbin/policy-rc.d
+  if [[ ! -e $policy ]]; then
+    printf '#!/bin/sh\nexit 101\n' >"$policy"
+    chmod +x "$policy"
+    trap 'rm -f "$policy"' EXIT
+  fi
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
