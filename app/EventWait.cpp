@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 EventWait::EventWait(std::chrono::milliseconds timeout) : mTimeout(timeout) {}
 
@@ -33,8 +34,12 @@ bool EventWait::until(const std::function<bool()>& done)
 
     // A nested wait started by an event handler can outlast this one's timer;
     // looping until our own deadline keeps early exits from shortening it.
+    // A timer interval is an int of milliseconds: a longer or endless wait is
+    // woken once per longest interval, never every millisecond.
+    constexpr qint64 kLongestInterval = std::numeric_limits<int>::max();
     while (!ProgramIsEnding() && !mDone() && !deadline.hasExpired()) {
-        timer.start(std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+        const qint64 remaining = deadline.isForever() ? kLongestInterval : deadline.remainingTime();
+        timer.start(std::chrono::milliseconds(std::clamp<qint64>(remaining, 1, kLongestInterval)));
         // A loop refuses to start (-1) once the application was told to
         // quit; waiting on would spin until the deadline.
         if (mLoop.exec() < 0)

@@ -64,6 +64,36 @@ private slots:
         QVERIFY(clock.elapsed() < 5000);
     }
 
+    // Timer intervals are ints of milliseconds; a wait beyond them (or one
+    // without a deadline) must still sleep until its signal, not tick.
+    void longWaitsSleepUntilTheirSignal_data()
+    {
+        QTest::addColumn<qint64>("timeoutMs");
+        QTest::newRow("beyond the timer's range") << qint64((qint64(1) << 32) + 5);
+        QTest::newRow("no deadline") << qint64(std::chrono::milliseconds::max().count());
+    }
+
+    void longWaitsSleepUntilTheirSignal()
+    {
+        QFETCH(qint64, timeoutMs);
+        Source source;
+        bool ready = false;
+        QTimer::singleShot(300, &source, [&] {
+            ready = true;
+            emit source.changed();
+        });
+        int checks = 0;
+        EventWait wait{std::chrono::milliseconds(timeoutMs)};
+        wait.wakeOn(&source, &Source::changed);
+        QVERIFY(wait.until([&] {
+            ++checks;
+            return ready;
+        }));
+        // A handful when woken only by the signal; dozens when a short timer
+        // keeps waking the wait.
+        QVERIFY2(checks < 20, qPrintable(QString::number(checks)));
+    }
+
     void endingTheProgramReturnsEveryWait()
     {
         bool innerReturned = false;
