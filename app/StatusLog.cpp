@@ -1,6 +1,7 @@
 #include "app/StatusLog.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QTime>
 
 Q_LOGGING_CATEGORY(lcStatusLog, "kv5300.statuslog", QtWarningMsg)
@@ -8,7 +9,13 @@ Q_LOGGING_CATEGORY(lcStatusLog, "kv5300.statuslog", QtWarningMsg)
 namespace
 {
 
-StatusLog* gCurrent = nullptr;
+// Every log alive, oldest first: logs may go in any order, and the one
+// AddLogEntry() writes to must never be one that is gone.
+QList<StatusLog*>& liveLogs()
+{
+    static QList<StatusLog*> logs;
+    return logs;
+}
 
 QString timeOfDay()
 {
@@ -27,20 +34,19 @@ StatusLog::StatusLog(QObject* parent)
     : QObject(parent),
       mLog({QStringLiteral("Serial"), QStringLiteral("Time"), QStringLiteral("Description")},
            {QStringLiteral("Serial"), QStringLiteral("Time"), QStringLiteral("Description")}),
-      mSelection(&mLog), mPrevious(gCurrent)
+      mSelection(&mLog)
 {
-    gCurrent = this;
+    liveLogs().append(this);
 }
 
 StatusLog::~StatusLog()
 {
-    if (gCurrent == this)
-        gCurrent = mPrevious;
+    liveLogs().removeOne(this);
 }
 
 StatusLog* StatusLog::current()
 {
-    return gCurrent;
+    return liveLogs().isEmpty() ? nullptr : liveLogs().constLast();
 }
 
 void StatusLog::AddLogEntry(const QString& serial, const QString& description)

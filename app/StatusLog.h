@@ -11,7 +11,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcStatusLog)
 // The hidden status log: every step that talks to a unit records here what it
 // did. Nothing in the GUI shows it; each entry also goes to the logging
 // category "kv5300.statuslog" (QT_LOGGING_RULES="kv5300.statuslog.info=true").
-// The log that exists last is the program's log; AddLogEntry() writes to it.
+// The newest log still alive is the program's log; AddLogEntry() writes to it.
 class StatusLog : public QObject
 {
     Q_OBJECT
@@ -38,7 +38,6 @@ private:
     ReportModel mLog;
     QItemSelectionModel mSelection;
     QString mStatusText;
-    StatusLog* mPrevious = nullptr;
 };
 
 // Writes to the program's status log, or only to the logging category while

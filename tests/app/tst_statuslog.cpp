@@ -3,6 +3,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 class TstStatusLog : public QObject
 {
     Q_OBJECT
@@ -46,6 +48,19 @@ private slots:
         AddLogEntry("1", "to outer");
         QCOMPARE(outer.lvLog()->rowCount(), 1);
         QCOMPARE(StatusLog::current(), &outer);
+    }
+
+    void logsMayGoInAnyOrder()
+    {
+        auto older = std::make_unique<StatusLog>();
+        auto newer = std::make_unique<StatusLog>();
+        older.reset();
+        AddLogEntry("1", "to newer");
+        QCOMPARE(newer->lvLog()->rowCount(), 1);
+        newer.reset();
+        // Neither log is there to be written to any more.
+        QCOMPARE(StatusLog::current(), nullptr);
+        AddLogEntry("1", "to the logging category only");
     }
 
     void clearEmptiesTheList()
