@@ -41,13 +41,16 @@ bool startsWithCommand(const QString& line, const QStringList& prefixes)
     });
 }
 
-// PINs and passwords never reach a log in the clear.
+// PINs and passwords never reach a log in the clear: only the command's name
+// is kept, since a secret typed without quotes is part of the head.
 QString withoutSecrets(const QString& line)
 {
     const CommandLine command(line);
-    if (command.head.startsWith(QLatin1String("modemcc 0 pin")) ||
-        command.head.startsWith(QLatin1String("ppp 1 password")))
-        return command.head + QStringLiteral(" \"********\"");
+    for (const QLatin1String secretCommand :
+         {QLatin1String("modemcc 0 pin"), QLatin1String("ppp 1 password")}) {
+        if (command.head.startsWith(secretCommand))
+            return secretCommand + QStringLiteral(" \"********\"");
+    }
     return line;
 }
 

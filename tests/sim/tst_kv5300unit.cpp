@@ -365,6 +365,32 @@ private slots:
         QCOMPARE(saved["pin"].toString(), SimSecretDigest(QStringLiteral("4711")));
         QCOMPARE(saved["pppPassword"].toString(), SimSecretDigest(QStringLiteral("pa55word")));
     }
+
+    // However a PIN or password command is written, the log keeps only its name.
+    void secretsMaskedInTheLog_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("PIN in quotes") << "modemcc 0 pin \"4711\""
+                                       << "4711";
+        QTest::newRow("PIN without quotes") << "modemcc 0 pin 4711"
+                                            << "4711";
+        QTest::newRow("password without quotes, odd case and spacing") << "PPP  1 Password pa55word"
+                                                                       << "pa55word";
+        QTest::newRow("password with text before its quote") << "ppp 1 password pa55\"word\""
+                                                             << "pa55";
+    }
+
+    void secretsMaskedInTheLog()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, secret);
+        Probe probe(quick());
+        probe.command(command);
+        const QString log = probe.log.join('\n');
+        QVERIFY2(!log.contains(secret), qPrintable(log));
+        QVERIFY(log.contains(QLatin1String("\"********\"")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKv5300Unit)
