@@ -1,5 +1,8 @@
 #include "NmLab.h"
 
+#include "app/EventWait.h"
+
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -64,6 +67,39 @@ QString daemonConfig(const QString& keyfiles)
                           "level=WARN\n")
         .arg(keyfiles);
 }
+
+// Turns every change the daemon announces on its bus into a Qt signal that
+// a wait can wake on.
+class DaemonChanges : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DaemonChanges(const QString& busAddress)
+        : mName(QStringLiteral("nmlab-changes-%1").arg(++sCount)),
+          mBus(QDBusConnection::connectToBus(busAddress, mName))
+    {
+        // No path: the devices, their IP configurations and the rest alike.
+        mBus.connect(QStringLiteral("org.freedesktop.NetworkManager"), QString(),
+                     QStringLiteral("org.freedesktop.DBus.Properties"),
+                     QStringLiteral("PropertiesChanged"), this,
+                     SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+    }
+    ~DaemonChanges() override { QDBusConnection::disconnectFromBus(mName); }
+
+signals:
+    void changed();
+
+private slots:
+    void onPropertiesChanged(const QString&, const QVariantMap&, const QStringList&)
+    {
+        emit changed();
+    }
+
+private:
+    static inline int sCount = 0;
+    QString mName;
+    QDBusConnection mBus;
+};
 
 } // namespace
 
@@ -290,3 +326,14 @@ QString NmLab::device(const QString& fields)
     return nmcli({QStringLiteral("-g"), fields, QStringLiteral("device"), QStringLiteral("show"),
                   QStringLiteral("pc0")});
 }
+
+bool NmLab::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    // Subscribed before the first look, so no change goes unnoticed.
+    DaemonChanges changes(mBusAddress);
+    EventWait wait(timeout);
+    wait.wakeOn(&changes, &DaemonChanges::changed);
+    return wait.until(done);
+}
+
+#include "NmLab.moc"

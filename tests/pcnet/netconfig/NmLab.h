@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 // A real NetworkManager daemon for tests, shut in with its test LAN:
@@ -66,6 +68,11 @@ public:
     QString profile(const QString& fields);
     // Fields of pc0's state in force ("IP4.ADDRESS,IP4.GATEWAY").
     QString device(const QString& fields);
+
+    // Lets events run until `done` holds, asking it again each time the
+    // daemon reports a change of any of its objects; false when `timeout`
+    // passes first.
+    bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
     QString folder() const { return mDir.path(); }
 

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace std::chrono_literals;
+
 namespace
 {
 
@@ -251,14 +253,21 @@ private slots:
         mLab->removeProfiles();
         mLab->setCarrier(false);
         const auto plugBackIn = qScopeGuard([this] { mLab->setCarrier(true); });
-        QTRY_COMPARE_WITH_TIMEOUT(mLab->device(QStringLiteral("GENERAL.STATE")).left(3),
-                                  QStringLiteral("20 "), 30000); // unavailable
+        QVERIFY(mLab->waitUntil(
+            [this] {
+                return mLab->device(QStringLiteral("GENERAL.STATE"))
+                    .startsWith(QLatin1String("20 ")); // unavailable
+            },
+            30s));
         QCOMPARE(ModVel::AdapterEnableDHCP(kPc), 1);
         QCOMPARE(mLab->profile(QStringLiteral("ipv4.method")), QStringLiteral("auto"));
         mLab->setCarrier(true);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            mLab->device(QStringLiteral("IP4.ADDRESS")).startsWith(QLatin1String("192.168.0.1")),
-            30000);
+        QVERIFY(mLab->waitUntil(
+            [this] {
+                return mLab->device(QStringLiteral("IP4.ADDRESS"))
+                    .startsWith(QLatin1String("192.168.0.1"));
+            },
+            30s));
     }
 
     void unknownAdapter() { checkNothingReachable(entryFor("02:4B:56:00:00:09")); }
