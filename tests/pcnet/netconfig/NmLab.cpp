@@ -211,7 +211,8 @@ bool NmLab::setUp()
                        "--dhcp-leasefile=%2 --pid-file=%3")
             .arg(QString::fromLatin1(kDhcpRouter), quoted(mDir.filePath(QStringLiteral("leases"))),
                  quoted(mDir.filePath(QStringLiteral("dnsmasq.pid"))));
-    if (!startDaemon(mUnit, dhcp)) {
+    mDhcpServer = startDaemon(mUnit, dhcp);
+    if (!mDhcpServer) {
         mWhy = QStringLiteral("the DHCP server did not start");
         return false;
     }
@@ -256,6 +257,11 @@ void NmLab::setCarrier(bool present)
 void NmLab::freezeDaemon(bool frozen)
 {
     kill(pid_t(mNetworkManager->processId()), frozen ? SIGSTOP : SIGCONT);
+}
+
+void NmLab::freezeDhcpServer(bool frozen)
+{
+    kill(pid_t(mDhcpServer->processId()), frozen ? SIGSTOP : SIGCONT);
 }
 
 QString NmLab::startEmptyBus()

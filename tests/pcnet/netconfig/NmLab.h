@@ -53,6 +53,8 @@ public:
 
     // Stops or resumes the daemon, so that it hangs without going away.
     void freezeDaemon(bool frozen);
+    // Stops or resumes the DHCP server, so that no lease is handed out.
+    void freezeDhcpServer(bool frozen);
 
     // Runs a command in the "pc" namespace; standard output in `out`.
     int runInPc(const QStringList& command, QString* out = nullptr, int timeoutMs = 30000);
@@ -88,6 +90,7 @@ private:
     QString mBusAddress;
     QList<QProcess*> mDaemons; // in start order; stopped in reverse
     QProcess* mNetworkManager = nullptr;
+    QProcess* mDhcpServer = nullptr;
     int mExtraBuses = 0;
     QString mWhy;
 };

@@ -4,6 +4,7 @@
 #include "NmLab.h"
 
 #include "app/Prompts.h"
+#include "pcnet/NetworkManagerConfig.h"
 #include "pcnet/PcNetConfig.h"
 
 #include "UnreachableAdapterChecks.h"
@@ -236,6 +237,24 @@ private slots:
         QCOMPARE(ModVel::AdapterReleaseLease(kPc), 100);
         QCOMPARE(ModVel::AdapterRenewLease(kPc), 100);
         QCOMPARE(deviceIpv4(), QStringLiteral("192.168.0.10/24\n192.168.0.1\n192.168.0.2"));
+    }
+
+    // The renewal re-activates the profile and waits for the lease; a lease
+    // server that stays silent ends the wait at its limit.
+    void renewalWithoutALeaseGivesUp()
+    {
+        QVERIFY(dhcpProfile());
+        NetworkManagerConfig impatient(3s);
+        PcNetConfig::install(&impatient);
+        mLab->freezeDhcpServer(true);
+        const auto restore = qScopeGuard([this] {
+            mLab->freezeDhcpServer(false);
+            PcNetConfig::install(nullptr);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(ModVel::AdapterRenewLease(kPc), 82);
+        QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void createsAProfileForAnAdapterWithoutOne()
