@@ -12,7 +12,9 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace
@@ -81,9 +83,12 @@ QByteArray parseMac(const QString& text)
 
 std::chrono::milliseconds parseSeconds(const QString& text, const QString& option)
 {
+    // Timers count an int of milliseconds; a longer delay (or "inf", "nan")
+    // would not even convert to one.
+    constexpr double kLongestSeconds = std::numeric_limits<int>::max() / 1000.0;
     bool ok = false;
     const double seconds = text.toDouble(&ok);
-    if (!ok)
+    if (!ok || !(std::abs(seconds) <= kLongestSeconds))
         failUsage(QStringLiteral("--%1 needs seconds, not %2").arg(option, text));
     return std::chrono::milliseconds(qint64(seconds * 1000));
 }
