@@ -27,7 +27,8 @@ class NmBus;
 // new lease) and "DHCP not enabled" otherwise. WINS does not exist here, so
 // clearing the WINS servers is done at once.
 //
-// Refusals carry the numbers the reference service uses for the same cases:
+// Refusals carry the numbers Windows' adapter configuration (WMI) uses for
+// the same cases:
 // 64 not supported, 65 unknown failure, 66 invalid subnet mask, 70 invalid IP
 // address, 71 invalid gateway, 82 lease not renewed, 91 access denied, 97
 // adapter not configurable (not managed by NetworkManager), 100 DHCP not
