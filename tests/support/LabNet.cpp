@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -158,6 +159,14 @@ QProcess* LabNet::start(const QString& host, const QStringList& command)
 {
     auto* process = new QProcess;
     process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Teardown ends it, but a test process that dies first (a crash, an
+    // abort, a time-out's kill) must not leave it running, holding the
+    // output that ctest reads.
+    const pid_t testProcess = getpid();
+    process->setChildProcessModifier([testProcess] {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != testProcess)
+            _exit(127);
+    });
     process->start(QStringLiteral("ip"),
                    QStringList{QStringLiteral("netns"), QStringLiteral("exec"), host} + command);
     if (!process->waitForStarted(5000))
