@@ -161,8 +161,7 @@ private slots:
         QCOMPARE(mLan->sent().size(), 1);
     }
 
-    // The two below end the program; once it has ended, Qt's local event
-    // loops return at once for the rest of the process, so they come last.
+    // The two below end the program; cleanup() lets the next test wait again.
     void portInUseEndsTheProgram()
     {
         auto other = mLan->createTransport();

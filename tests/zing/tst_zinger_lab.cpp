@@ -222,8 +222,7 @@ private slots:
         }
     }
 
-    // Last: once the program has ended, Qt's local event loops return at once
-    // for the rest of the process.
+    // Ends the program; cleanup() lets the next test wait again.
     void portHeldElsewhereEndsTheProgram()
     {
         QUdpSocket otherProgram;
