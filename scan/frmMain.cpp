@@ -79,6 +79,9 @@ void frmMain::Form_Load()
 {
     // From here on every AddLogEntry of the program lands in this log.
     mStatusLog = std::make_unique<StatusLog>();
+    // The collecting phase lasts its full 5 s: a coarse timer may end it up
+    // to 5% early and miss the last replies.
+    Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &frmMain::statemachine);
     UnitInfos.reset();
     setCZinger(std::make_shared<clsZinger>());
