@@ -97,9 +97,17 @@ protected:
     // one) with this page hidden - or visible but disabled - until it
     // returns, and unloads this page. A page with work of its own to do
     // first sets mNavigating, does its work, then calls moveTo().
+    //
+    // Only the first hand-over of a page happens. Loading the target may run
+    // events while this page is still on the screen (the search page's
+    // query does): a second Next would load a second target, and a Back
+    // would unload this page, and destroy it, under the hand-over's feet.
     template <typename Target>
     void moveTo(WhileStarting current = WhileStarting::Hidden)
     {
+        if (mMovingOn)
+            return;
+        mMovingOn = true;
         mNavigating = true;
         Target* target = open<Target>();
         if constexpr (HasStartup<Target>) {
@@ -121,6 +129,7 @@ private:
     void onCancel();
 
     QList<QWidget*> mBlinkingOverlays;
+    bool mMovingOn = false;
     bool mUnloaded = false;
 };
 

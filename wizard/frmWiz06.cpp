@@ -30,10 +30,6 @@ frmWiz06::frmWiz06() : RearPanelPage(QStringLiteral("frmWiz06"))
 
 void frmWiz06::onNext()
 {
-    // Loading the search page starts the scan, whose query runs events: a
-    // second click meanwhile must not load a second search page.
-    if (isNavigating())
-        return;
     moveTo<frmWiz07>();
 }
 

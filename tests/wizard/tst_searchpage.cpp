@@ -242,8 +242,16 @@ private slots:
         QVERIFY(frmMain::instance()->cz);
     }
 
+    void powerPageLeadsHereOnce_data()
+    {
+        QTest::addColumn<bool>("backMeanwhile");
+        QTest::newRow("Next clicked again") << false;
+        QTest::newRow("Back clicked") << true;
+    }
+
     void powerPageLeadsHereOnce()
     {
+        QFETCH(bool, backMeanwhile);
         SearchRun search;
         search.addUnits(1);
         Module1::Main();
@@ -254,9 +262,11 @@ private slots:
         frmWiz06* power = WizardTestRun::shownPage<frmWiz06>();
         QVERIFY(power);
 
-        // A second click while the search page loads (its query runs events)
-        // loads no second search page.
-        QTimer::singleShot(100ms, power, [power] { power->cmdNext->click(); });
+        // The power page is still on the screen while the search page loads
+        // (its query runs events): a second click there neither loads a
+        // second search page nor leaves for another page.
+        QPushButton* second = backMeanwhile ? power->cmdBack : power->cmdNext;
+        QTimer::singleShot(100ms, second, [second] { second->click(); });
         power->cmdNext->click();
         WizardTestRun::finishUnloading();
         frmWiz07* page = WizardTestRun::shownPage<frmWiz07>();
