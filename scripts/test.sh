@@ -8,8 +8,14 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 remove_lab_namespaces() {
-    # Namespaces of lab tests that died before their own clean-up.
+    # Namespaces of lab tests that died before their own clean-up. A name
+    # carries its owner's process id: a test or lab script still running
+    # (another build folder's, say) keeps its namespaces.
+    local ns owner
     for ns in $(ip netns list 2>/dev/null | awk '/^kvt[0-9]+-/ {print $1}'); do
+        owner=${ns#kvt}
+        owner=${owner%%-*}
+        kill -0 "$owner" 2>/dev/null && continue
         ip netns delete "$ns" 2>/dev/null || true
     done
 }
