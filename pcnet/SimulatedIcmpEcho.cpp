@@ -15,11 +15,6 @@ void SimulatedIcmpEcho::answerWith(const QString& address, const QByteArray& dat
     mResponders.insert(address, Responder{data, delayMs});
 }
 
-void SimulatedIcmpEcho::silence(const QString& address)
-{
-    mResponders.remove(address);
-}
-
 QStringList SimulatedIcmpEcho::requestedAddresses() const
 {
     QStringList addresses;

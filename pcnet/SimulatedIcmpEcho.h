@@ -22,7 +22,6 @@ public:
     void answer(const QString& address, int delayMs = 0);
     // `address` replies with `data` instead of the request's data.
     void answerWith(const QString& address, const QByteArray& data, int delayMs = 0);
-    void silence(const QString& address);
 
     // Without the right to ping, nothing is sent and no address answers.
     void setPermitted(bool permitted) { mPermitted = permitted; }
@@ -32,7 +31,6 @@ public:
 
     const QList<Request>& requests() const { return mRequests; }
     QStringList requestedAddresses() const;
-    void clearRequests() { mRequests.clear(); }
 
     std::optional<QByteArray> echo(quint32 addressNetworkOrder, const QByteArray& payload,
                                    int timeoutMs) override;

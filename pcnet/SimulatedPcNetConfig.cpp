@@ -106,13 +106,8 @@ PcNetAnswer<int> SimulatedPcNetConfig::renewDHCPLease(const QString& mac)
 PcNetAnswer<int> SimulatedPcNetConfig::setWINSServer(const QString& mac, const QString& primary,
                                                      const QString& secondary)
 {
-    return change(Routine::SetWINSServer, mac, {primary, secondary}, [&](Adapter& a) {
-        a.winsServers.clear();
-        for (const QString& server : {primary, secondary}) {
-            if (!server.isEmpty())
-                a.winsServers << server;
-        }
-    });
+    // WINS leaves no trace on an adapter here; the change itself is recorded.
+    return change(Routine::SetWINSServer, mac, {primary, secondary}, [](Adapter&) {});
 }
 
 bool SimulatedPcNetConfig::canConfigure(const QString& mac, QString* reason)
@@ -123,10 +118,6 @@ bool SimulatedPcNetConfig::canConfigure(const QString& mac, QString* reason)
     }
     if (!adapter(mac)) {
         *reason = QStringLiteral("the configuration service does not know the adapter %1").arg(mac);
-        return false;
-    }
-    if (!notConfigurableReason.isEmpty()) {
-        *reason = notConfigurableReason;
         return false;
     }
     return true;

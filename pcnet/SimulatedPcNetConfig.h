@@ -37,7 +37,6 @@ public:
         QStringList masks;
         QStringList gateways;
         QStringList nameServers;
-        QStringList winsServers;
     };
 
     struct Change {
@@ -52,13 +51,10 @@ public:
     QList<Adapter> adapters;
     // Every change that reached an adapter, in order.
     QList<Change> changes;
-    // Non-empty: canConfigure() refuses with this reason.
-    QString notConfigurableReason;
 
     // From now on `routine` answers `code` (a change is applied only when
     // the code is 0 or 1; a reading scripted with any code fails).
     void script(Routine routine, int code) { mScripted.insert(routine, code); }
-    void clearScripts() { mScripted.clear(); }
 
     Adapter* adapter(const QString& mac);
 

@@ -126,12 +126,12 @@ private slots:
     void zeroTimeoutSendsAndReturns()
     {
         SimUnitBehaviour behaviour;
-        behaviour.late = {{"AT", 300ms}};
+        behaviour.late = {{"AT", 3s}};
         UnitLan lan(behaviour);
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(lan.querier().GetZingResp(lan.zinger(), UnitLan::kSerial, "AT", 0), QString());
-        QVERIFY(clock.elapsed() < 500);
+        QVERIFY(clock.elapsed() < 2500); // did not stay for the answer
         QCOMPARE(lan.commandsSent(), QStringList{"AT"});
     }
 
