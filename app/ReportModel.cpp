@@ -30,11 +30,6 @@ QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int r
     return mHeaders.at(section);
 }
 
-QModelIndex ReportModel::insertTop(const QString& rowText)
-{
-    return insertAt(0, {rowText});
-}
-
 QModelIndex ReportModel::append(const QString& rowText)
 {
     return insertAt(int(mRows.size()), {rowText});

@@ -21,7 +21,6 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     // Adds a row holding only its row text; returns the row's index in column 0.
-    QModelIndex insertTop(const QString& rowText);
     QModelIndex append(const QString& rowText);
     // Inserts a whole row at the top, one text per column.
     void insertTopRow(const QStringList& texts);
