@@ -30,7 +30,6 @@ public:
     // Switches may be changed while the unit runs; they apply to the next command.
     SimUnitBehaviour& behaviour() { return mBehaviour; }
     const SimUnitConfig& running() const { return mRunning; }
-    const SimUnitConfig& saved() const { return mSaved; }
     bool isUp() const { return mUp; }
     bool linkUp() const { return mLinkUp; }
     int reboots() const { return mReboots; }

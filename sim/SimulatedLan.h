@@ -52,7 +52,6 @@ public:
 
     // Every datagram the PC transports sent, in order.
     const QList<Sent>& sent() const { return mSent; }
-    void clearSent() { mSent.clear(); }
 
     static constexpr quint16 kUnitPort = 7477;
 
