@@ -31,8 +31,8 @@ int runAdapters(CtlContext& context)
     return kExitOk;
 }
 
-const bool registered =
-    CtlRegistry::add({QStringLiteral("adapters"), QStringLiteral("adapters"),
-                      QStringLiteral("list the usable PC adapters"), runAdapters});
+const bool registered = CtlRegistry::add({QStringLiteral("adapters"), QStringLiteral("adapters"),
+                                          QStringLiteral("list the usable PC adapters"),
+                                          CtlReach::ThisPc, runAdapters});
 
 } // namespace

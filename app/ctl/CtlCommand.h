@@ -11,7 +11,7 @@
 // registering itself at start-up:
 //
 //     static const bool registered = CtlRegistry::add({"ping", "ping HOST [PAYLOAD]",
-//         "send one ICMP echo", runPing});
+//         "send one ICMP echo", CtlReach::Lan, runPing});
 
 enum CtlExit { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 
@@ -24,10 +24,16 @@ struct CtlContext {
     bool shift = false;   // --shift: behave as if Shift were held
 };
 
+// Whether a command sends anything on the network (Zing broadcasts to UDP
+// port 7477, ICMP echoes). --help marks those that do, so that nobody runs
+// them on a network that is not the unit's own.
+enum class CtlReach { ThisPc, Lan };
+
 struct CtlCommand {
     QString name;
     QString usage;   // shown by --help, e.g. "ping HOST [PAYLOAD]"
     QString summary; // one line
+    CtlReach reach;
     std::function<int(CtlContext&)> run;
 };
 

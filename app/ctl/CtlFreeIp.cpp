@@ -23,8 +23,9 @@ int runFreeIp(CtlContext& context)
     return kExitOk;
 }
 
-const bool registered = CtlRegistry::add(
-    {QStringLiteral("free-ip"), QStringLiteral("free-ip ADDRESS MASK"),
-     QStringLiteral("first address of the subnet that does not answer a ping"), runFreeIp});
+const bool registered =
+    CtlRegistry::add({QStringLiteral("free-ip"), QStringLiteral("free-ip ADDRESS MASK"),
+                      QStringLiteral("first address of the subnet that does not answer a ping"),
+                      CtlReach::Lan, runFreeIp});
 
 } // namespace

@@ -109,6 +109,6 @@ const bool registered = CtlRegistry::add(
     {kName,
      QStringLiteral("pc show|dhcp|static IP MASK|gateway GW|dns SERVER|reset-dns|renew|release"),
      QStringLiteral("read or change the PC adapter's IP settings (prints the result code)"),
-     runPc});
+     CtlReach::ThisPc, runPc});
 
 } // namespace

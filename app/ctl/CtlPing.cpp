@@ -21,6 +21,6 @@ int runPing(CtlContext& context)
 
 const bool registered = CtlRegistry::add(
     {QStringLiteral("ping"), QStringLiteral("ping HOST [PAYLOAD]"),
-     QStringLiteral("one ICMP echo within PingTimeout; prints yes or no"), runPing});
+     QStringLiteral("one ICMP echo within PingTimeout; prints yes or no"), CtlReach::Lan, runPing});
 
 } // namespace

@@ -59,6 +59,6 @@ int runQuery(CtlContext& context)
 const bool registered = CtlRegistry::add(
     {QStringLiteral("query"), QStringLiteral("query [SERIAL]"),
      QStringLiteral("Zing query; prints serial, MAC, IP, unit id, product id, model per unit"),
-     runQuery});
+     CtlReach::Lan, runQuery});
 
 } // namespace

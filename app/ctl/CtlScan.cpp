@@ -116,6 +116,6 @@ int runScan(CtlContext& context)
 const bool registered = CtlRegistry::add(
     {QStringLiteral("scan"), QStringLiteral("scan"),
      QStringLiteral("the wizard's unit search; prints serial, MAC, IP, unit id, pingable per unit"),
-     runScan});
+     CtlReach::Lan, runScan});
 
 } // namespace

@@ -38,6 +38,6 @@ int runSend(CtlContext& context)
 const bool registered = CtlRegistry::add(
     {QStringLiteral("send"), QStringLiteral("send SERIAL COMMAND..."),
      QStringLiteral("one Zing datagram, one command line per argument; prints each response"),
-     runSend});
+     CtlReach::Lan, runSend});
 
 } // namespace

@@ -17,8 +17,8 @@ int runSettings(CtlContext& context)
     return kExitOk;
 }
 
-const bool registered =
-    CtlRegistry::add({QStringLiteral("settings"), QStringLiteral("settings"),
-                      QStringLiteral("show RebootTime and PingTimeout"), runSettings});
+const bool registered = CtlRegistry::add({QStringLiteral("settings"), QStringLiteral("settings"),
+                                          QStringLiteral("show RebootTime and PingTimeout"),
+                                          CtlReach::ThisPc, runSettings});
 
 } // namespace

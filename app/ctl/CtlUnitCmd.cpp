@@ -50,8 +50,9 @@ int runCmd(CtlContext& context)
     return kExitOk;
 }
 
-const bool registered = CtlRegistry::add(
-    {QStringLiteral("cmd"), QStringLiteral("cmd SERIAL \"COMMAND\" [--timeout S]"),
-     QStringLiteral("send one router command line; prints the unit's answer"), runCmd});
+const bool registered =
+    CtlRegistry::add({QStringLiteral("cmd"), QStringLiteral("cmd SERIAL \"COMMAND\" [--timeout S]"),
+                      QStringLiteral("send one router command line; prints the unit's answer"),
+                      CtlReach::Lan, runCmd});
 
 } // namespace

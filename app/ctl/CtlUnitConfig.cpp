@@ -142,16 +142,18 @@ int runSetPpp(CtlContext& context)
 const bool registered = [] {
     for (const Setting& setting : settings())
         CtlRegistry::add(
-            {setting.name, setting.usage, setting.summary,
+            {setting.name, setting.usage, setting.summary, CtlReach::Lan,
              [&setting](CtlContext& context) { return runSetting(context, setting); }});
     CtlRegistry::add({QStringLiteral("gprs"), QStringLiteral("gprs SERIAL on|off"),
-                      QStringLiteral("bring the unit's GPRS link up or take it down"), runGprs});
+                      QStringLiteral("bring the unit's GPRS link up or take it down"),
+                      CtlReach::Lan, runGprs});
     CtlRegistry::add({QStringLiteral("set-pin"), QStringLiteral("set-pin SERIAL"),
-                      QStringLiteral("set the SIM PIN (read from standard input)"), runSetPin});
+                      QStringLiteral("set the SIM PIN (read from standard input)"), CtlReach::Lan,
+                      runSetPin});
     CtlRegistry::add({QStringLiteral("set-ppp"), QStringLiteral("set-ppp SERIAL USER"),
                       QStringLiteral("set the PPP user and password (password from standard "
                                      "input)"),
-                      runSetPpp});
+                      CtlReach::Lan, runSetPpp});
     return true;
 }();
 

@@ -85,11 +85,11 @@ int runDhcpPresent(CtlContext& context)
 const bool registered = [] {
     CtlRegistry::add({QStringLiteral("status"), QStringLiteral("status SERIAL"),
                       QStringLiteral("print the unit's PPP address, signal report and SIM state"),
-                      runStatus});
+                      CtlReach::Lan, runStatus});
     CtlRegistry::add(
         {QStringLiteral("dhcp-present"), QStringLiteral("dhcp-present SERIAL"),
          QStringLiteral("ask the unit for another DHCP server on its LAN (up to 30 s); yes or no"),
-         runDhcpPresent});
+         CtlReach::Lan, runDhcpPresent});
     return true;
 }();
 

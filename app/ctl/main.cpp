@@ -28,15 +28,28 @@ private:
     QTextStream& mErr;
 };
 
+constexpr int kUsageColumn = 44;
+
 void printHelp(QTextStream& out)
 {
     out << "usage: kv5300ctl [-v] [--adapter N] [--shift] COMMAND [ARGS...]\n\n"
            "  -v            print the status log lines as they are written\n"
            "  --adapter N   use the PC adapter with index N (see 'adapters'; default 0)\n"
            "  --shift       act as if Shift were held (keeps units of other models)\n\n"
-           "commands:\n";
-    for (const auto& command : CtlRegistry::all())
-        out << "  " << command.usage.leftJustified(44) << ' ' << command.summary << '\n';
+           "commands (* sends on the network):\n";
+    for (const auto& command : CtlRegistry::all()) {
+        out << (command.reach == CtlReach::Lan ? "* " : "  ") << command.usage;
+        // A usage too long for its column gets the summary on a line of its own.
+        if (command.usage.size() < kUsageColumn)
+            out << QString(kUsageColumn - command.usage.size(), QLatin1Char(' '));
+        else
+            out << '\n' << QString(kUsageColumn + 2, QLatin1Char(' '));
+        out << ' ' << command.summary << '\n';
+    }
+    out << "\n* These broadcast Zing datagrams to UDP port 7477 out of the chosen adapter, or\n"
+           "  send ICMP echoes (free-ip pings every address of the subnet in turn). Run them\n"
+           "  only on the unit's own LAN, or inside a network namespace of your own with\n"
+           "  kv5300-sim (tests/lab/kv5300-lab.sh makes one).\n";
     out.flush();
 }
 
@@ -62,9 +75,9 @@ int main(int argc, char* argv[])
             context.verbose = true;
         } else if (option == "--shift") {
             context.shift = true;
-        } else if (option == "--adapter" && !args.isEmpty()) {
+        } else if (option == "--adapter") {
             bool ok = false;
-            context.adapter = args.takeFirst().toInt(&ok);
+            context.adapter = args.isEmpty() ? -1 : args.takeFirst().toInt(&ok);
             if (!ok || context.adapter < 0) {
                 err << "kv5300ctl: --adapter needs an index from 0" << Qt::endl;
                 return kExitUsage;
