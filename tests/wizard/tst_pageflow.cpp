@@ -335,6 +335,25 @@ private slots:
         QVERIFY(!ProgramIsEnding());
     }
 
+    void everyPictureLoads_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const PageCatalogEntry& entry : PageCatalog())
+            QTest::newRow(qPrintable(entry.name)) << entry.name;
+    }
+
+    // A picture whose resource is missing or broken would leave a blank hole
+    // in the page without a word.
+    void everyPictureLoads()
+    {
+        QFETCH(QString, page);
+        WizardTestRun run;
+        const WizardPage* loaded = loadFromCatalog(page);
+        QVERIFY(loaded);
+        for (const SvgPicture* picture : loaded->findChildren<SvgPicture*>())
+            QVERIFY2(picture->isValid(), qPrintable(picture->resource()));
+    }
+
     void blinkingOverlays_data()
     {
         QTest::addColumn<QString>("page");
