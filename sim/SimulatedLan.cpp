@@ -3,13 +3,9 @@
 #include "sim/Kv5300Unit.h"
 #include "sim/SimulatedZingTransport.h"
 
-#include <QDateTime>
 #include <QTimer>
 
-SimulatedLan::SimulatedLan(QObject* parent)
-    : QObject(parent), mStartMs(QDateTime::currentMSecsSinceEpoch())
-{
-}
+SimulatedLan::SimulatedLan(QObject* parent) : QObject(parent) {}
 
 SimulatedLan::~SimulatedLan() = default;
 
@@ -58,8 +54,7 @@ bool SimulatedLan::claimPort(SimulatedZingTransport* transport, quint16 port)
 void SimulatedLan::fromPc(SimulatedZingTransport* transport, const QByteArray& datagram,
                           const QHostAddress& host, quint16 port, int interfaceIndex)
 {
-    mSent.append(
-        {datagram, host, port, interfaceIndex, QDateTime::currentMSecsSinceEpoch() - mStartMs});
+    mSent.append({datagram, host, port, interfaceIndex, transport->socketGeneration()});
     const QHostAddress sender = transport->address();
     const quint16 senderPort = transport->port();
     const bool broadcast = host == QHostAddress(QHostAddress::Broadcast);
@@ -89,9 +84,12 @@ void SimulatedLan::deliverToPcs(const QByteArray& datagram, const QHostAddress& 
     for (const auto& transport : std::as_const(mTransports)) {
         if (!transport || transport->port() != port || (!broadcast && transport->address() != host))
             continue;
-        QTimer::singleShot(0, transport.data(), [transport, datagram, sender, senderPort] {
-            if (transport)
-                transport->arrive(datagram, sender, senderPort);
-        });
+        // The datagram now waits in this socket, and is lost if it closes first.
+        const quint64 generation = transport->socketGeneration();
+        QTimer::singleShot(0, transport.data(),
+                           [transport, datagram, sender, senderPort, generation] {
+                               if (transport)
+                                   transport->arrive(datagram, sender, senderPort, generation);
+                           });
     }
 }

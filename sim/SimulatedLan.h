@@ -17,7 +17,8 @@ class SimulatedZingTransport;
 // An Ethernet LAN inside the process: simulated KV5300 units on UDP port
 // 7477 and the PC's Zing transports, for the demo and the fast tests. It
 // delivers like Linux does: asynchronously, from the event loop; a broadcast
-// reaches every unit and also comes back to the PC's own socket.
+// reaches every unit and also comes back to the PC's own socket; what waits
+// in a PC socket when it closes is lost.
 //
 //     SimulatedLan lan;
 //     lan.addUnit(identity, behaviour);
@@ -34,7 +35,8 @@ public:
         QHostAddress host;
         quint16 port = 0;
         int interfaceIndex = 0;
-        qint64 atMs = 0; // since the LAN was made
+        // The sending socket's generation: each exchange binds it anew.
+        quint64 socketGeneration = 0;
     };
 
     explicit SimulatedLan(QObject* parent = nullptr);
@@ -68,5 +70,4 @@ private:
     QList<Kv5300Unit*> mUnits;
     QList<QPointer<SimulatedZingTransport>> mTransports;
     QList<Sent> mSent;
-    qint64 mStartMs = 0;
 };

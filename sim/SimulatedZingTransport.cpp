@@ -31,6 +31,7 @@ bool SimulatedZingTransport::bind(const QHostAddress& address, quint16 port, Zin
 void SimulatedZingTransport::close()
 {
     mPort = 0;
+    ++mSocketGeneration;
 }
 
 bool SimulatedZingTransport::send(const QByteArray& datagram, const QHostAddress& host,
@@ -48,8 +49,8 @@ void SimulatedZingTransport::raiseSocketError(int number, const QString& descrip
 }
 
 void SimulatedZingTransport::arrive(const QByteArray& datagram, const QHostAddress& sender,
-                                    quint16 senderPort)
+                                    quint16 senderPort, quint64 socketGeneration)
 {
-    if (mPort != 0)
+    if (mPort != 0 && socketGeneration == mSocketGeneration)
         emit datagramReceived(datagram, sender, senderPort);
 }

@@ -23,15 +23,20 @@ public:
 
     QHostAddress address() const { return mAddress; }
     quint16 port() const { return mPort; }
+    // Changes whenever the socket closes: what was waiting for the old
+    // socket is lost with it, as on a real one.
+    quint64 socketGeneration() const { return mSocketGeneration; }
 
     // Tests: a socket failure that arrives on its own.
     void raiseSocketError(int number, const QString& description);
 
 private:
     friend class SimulatedLan;
-    void arrive(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort);
+    void arrive(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort,
+                quint64 socketGeneration);
 
     QPointer<SimulatedLan> mLan;
     QHostAddress mAddress;
     quint16 mPort = 0;
+    quint64 mSocketGeneration = 0;
 };

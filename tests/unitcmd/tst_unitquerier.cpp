@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -428,18 +429,13 @@ private slots:
         const QStringList sent = lan.commandsSent();
         QCOMPARE(sent.value(0), QStringLiteral("reboot"));
         QCOMPARE(sent.count("reboot"), 1);
-        // A poll round starts 2 s or more after the one before; a resend
-        // follows its datagram after 1 s.
-        int rounds = 0;
-        qint64 lastAt = -10000;
+        // Each poll is one exchange, and each exchange binds the socket anew.
+        QSet<quint64> rounds;
         for (const auto& datagram : lan.lan().sent()) {
-            if (!datagram.datagram.contains("AT\r"))
-                continue;
-            if (datagram.atMs - lastAt > 1500)
-                ++rounds;
-            lastAt = datagram.atMs;
+            if (datagram.datagram.contains("AT\r"))
+                rounds.insert(datagram.socketGeneration);
         }
-        QCOMPARE(rounds, polls);
+        QCOMPARE(rounds.size(), polls);
         QCOMPARE(lan.unit().reboots(), goesDown ? 1 : 0);
     }
 

@@ -142,6 +142,19 @@ private slots:
         QVERIFY(mLan->sent().isEmpty());
     }
 
+    void whatWaitsInTheSocketIsLostWithARebind()
+    {
+        QSignalSpy heard(mTransport, &ZingTransport::datagramReceived);
+        QVERIFY(mZinger->SendZingCmds(QStringLiteral("1"), {QStringLiteral("AT")}));
+        // Our own echo now waits in the socket; the next exchange rebinds.
+        QVERIFY(mZinger->SendZingCmds(QStringLiteral("1"), {}));
+        QTest::qWait(100);
+        QVERIFY(heard.isEmpty());
+
+        QVERIFY(mZinger->SendZingCmds(QStringLiteral("1"), {QStringLiteral("AT")}));
+        QVERIFY(heard.wait(2000));
+    }
+
     void socketErrorIsShown()
     {
         mTransport->raiseSocketError(7, QStringLiteral("Network unreachable"));
